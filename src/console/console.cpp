@@ -1,0 +1,177 @@
+#include "console/console.h"
+
+#include "console/number_format.h"
+
+namespace vintrel {
+
+namespace {
+
+constexpr int kZoneWidth = 14;
+constexpr std::size_t kMaxLineInput = 255;
+// Screen writes between two offers to repaint; the view limits the real rate by the clock.
+constexpr std::uint32_t kPrintsPerShow = 512;
+
+int CurrentColumn(const Console& console, const OutputChannel& channel) {
+  return channel.kind == ChannelKind::kScreen ? console.screen.cursorColumn : channel.column;
+}
+
+void WriteBytes(Console& console, OutputChannel& channel, std::string_view bytes) {
+  if (channel.kind == ChannelKind::kScreen) {
+    for (unsigned char byte : bytes) ScreenPutByte(console.screen, byte);
+    if (++console.printsSinceShow >= kPrintsPerShow) ShowProgress(console);
+    return;
+  }
+  // A printer of 80 columns starts a new line before the 81st character of a line.
+  if (channel.width == 0) {
+    WriteFile(channel.file, bytes);
+    channel.column += static_cast<int>(bytes.size());
+    return;
+  }
+  while (!bytes.empty()) {
+    if (channel.column > channel.width) {
+      WriteFile(channel.file, "\r\n");
+      channel.column = 1;
+    }
+    std::size_t room = static_cast<std::size_t>(channel.width - channel.column + 1);
+    std::string_view part = bytes.substr(0, room);
+    WriteFile(channel.file, part);
+    channel.column += static_cast<int>(part.size());
+    bytes.remove_prefix(part.size());
+  }
+}
+
+void LineBreak(Console& console, OutputChannel& channel) {
+  if (channel.kind == ChannelKind::kScreen) {
+    ScreenNewLine(console.screen);
+    return;
+  }
+  WriteFile(channel.file, "\r\n");
+  channel.column = 1;
+}
+
+void PrintText(Console& console, OutputChannel& channel, std::string_view text, Ending ending) {
+  int column = CurrentColumn(console, channel);
+  int length = static_cast<int>(text.size());
+  if (channel.width > 0 && column > 1 && channel.width - (column - 1) < length) {
+    LineBreak(console, channel);
+  }
+  WriteBytes(console, channel, text);
+  switch (ending) {
+    case Ending::kJoin:
+      break;
+    case Ending::kZone: {
+      column = CurrentColumn(console, channel);
+      int spaces = kZoneWidth - ((column - 1) % kZoneWidth);
+      if (channel.width > 0 && channel.width - (column - 1) < spaces + kZoneWidth) {
+        LineBreak(console, channel);
+      } else {
+        WriteBytes(console, channel, std::string(static_cast<std::size_t>(spaces), ' '));
+      }
+      break;
+    }
+    case Ending::kNewLine:
+      LineBreak(console, channel);
+      break;
+  }
+}
+
+}  // namespace
+
+void PrintItem(Console& console, OutputChannel& channel, std::string_view text, Ending ending) {
+  PrintText(console, channel, text, ending);
+}
+
+void PrintItem(Console& console, OutputChannel& channel, float value, Ending ending) {
+  PrintText(console, channel, FormatNumber(value) + " ", ending);
+}
+
+void PrintItem(Console& console, std::string_view text, Ending ending) {
+  PrintText(console, console.screenChannel, text, ending);
+}
+
+void PrintItem(Console& console, float value, Ending ending) {
+  PrintItem(console, console.screenChannel, value, ending);
+}
+
+void SetCursor(Console& console, int row, int column, bool hide) {
+  SetCursor(console.screen, row, column, hide);
+}
+
+void SetScrollWindow(Console& console, int top, int bottom) {
+  SetScrollWindow(console.screen, top, bottom);
+}
+
+void ClearWindow(Console& console) {
+  ClearWindow(console.screen);
+}
+
+void ShowProgress(Console& console) {
+  console.printsSinceShow = 0;
+  if (console.show) console.show(console.screen, ShowReason::kProgress);
+}
+
+namespace {
+
+std::string WaitForKeyPress(Console& console) {
+  console.printsSinceShow = 0;
+  if (console.show) console.show(console.screen, ShowReason::kBeforeWait);
+  return console.nextKey(true);
+}
+
+}  // namespace
+
+std::string ReadKey(Console& console) {
+  return WaitForKeyPress(console);
+}
+
+std::string PollKey(Console& console) {
+  return console.nextKey(false);
+}
+
+std::string ReadLine(Console& console, std::string_view prompt, bool stayOnLine) {
+  PrintItem(console, prompt, Join);
+  std::string typed;
+  console.screen.readingLine = true;
+  for (;;) {
+    std::string key = WaitForKeyPress(console);
+    unsigned char byte = static_cast<unsigned char>(key[0]);
+    if (key.size() != 1) continue;  // extended keys do not edit
+    if (byte == '\r' || byte == '\n') break;
+    if (byte == 8 || byte == 127) {
+      if (!typed.empty()) {
+        typed.pop_back();
+        ScreenBackspace(console.screen);
+      }
+    } else if (byte == 27) {
+      while (!typed.empty()) {
+        typed.pop_back();
+        ScreenBackspace(console.screen);
+      }
+    } else if (byte >= 32) {
+      if (typed.size() >= kMaxLineInput) {
+        Beep(console, 800, 1);
+        continue;
+      }
+      typed.push_back(static_cast<char>(byte));
+      ScreenPutByte(console.screen, byte);
+    }
+  }
+  console.screen.readingLine = false;
+  if (!stayOnLine) ScreenNewLine(console.screen);
+  return typed;
+}
+
+void Beep(Console& console, int, double) {
+  if (console.beep) console.beep();
+}
+
+std::string TodayText(Console& console) {
+  return console.today();
+}
+
+void AttachChannel(OutputChannel& channel, FileId file) {
+  channel.file = file;
+  channel.column = 1;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every file-system call of the program goes through here: the one place where errno becomes a
+// FailureCode (raised as a Failure), and the place where a test makes the Nth operation fail.
+//
+// Open files live in one table, so "close all files" (the main menu, the switch run, the error
+// trap) needs no list of its own. Writes are buffered in the table and reach the disk when the
+// buffer fills, on FlushFile, SyncFile and CloseFile.
+
+namespace vintrel {
+
+enum class FileOp {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kSync,
+  kTruncate,
+  kRename,
+  kRemove,
+  kList,
+  kClose,
+  kStat
+};
+
+// The FailureCode a failed operation carries.
+int FailureCodeForErrno(FileOp op, int error, bool isPrinter = false);
+
+// Test hook: the nth file operation from now on (1 = the next one) fails with `error`; 0 clears.
+void InjectFileFault(long long nth, int error);
+// File operations performed since the program started (or since the last InjectFileFault).
+long long FileOperationCount();
+
+// A path given in the DOS manner: "\" and "/" separate components, and each component is matched
+// without regard to letter case against what exists (an exact match first). Components that match
+// nothing are kept as given, so a file to be created is created under its given name.
+std::string ResolvePath(std::string_view path);
+
+enum class OpenMode {
+  kRead,          // must exist
+  kReadWrite,     // created empty when missing
+  kAppendText,    // created when missing; writing starts at the end, or at the first Ctrl-Z (26)
+                  // within the last 128 bytes, which is overwritten
+  kAppendDevice,  // the printer device or file: opened for appending, created when missing
+};
+
+using FileId = int;
+inline constexpr FileId kNoFile = -1;
+
+// Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
+FileId OpenFile(std::string_view path, OpenMode mode);
+// The printer command: `command` run by /bin/sh with the written bytes on its standard input.
+// A command that has died is a printer fault.
+FileId OpenPipe(std::string_view command);
+
+// Buffered write at the file's write position.
+void WriteFile(FileId file, std::string_view bytes);
+void FlushFile(FileId file);
+void SyncFile(FileId file);  // flush, then fsync
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size);
+// Unbuffered write at `offset` (pending buffered bytes are flushed first).
+void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes);
+std::int64_t FileLength(FileId file);
+// Where the next buffered byte will land.
+std::int64_t WritePosition(FileId file);
+void TruncateFile(FileId file, std::int64_t length);
+void CloseFile(FileId file);  // closing kNoFile does nothing
+void CloseAllFiles();
+// For the error trap, which already ends the program with a failure: a second failure while
+// closing cannot be reported and is dropped.
+void CloseAllFilesQuietly();
+
+void RenameFile(std::string_view from, std::string_view to);
+void RemoveFile(std::string_view path);
+bool FileExists(std::string_view path);
+std::vector<std::string> ListDirectory(std::string_view path);
+
+}  // namespace vintrel

@@ -1,0 +1,84 @@
+#include "console/screen.h"
+
+#include "console/failure.h"
+
+namespace vintrel {
+
+namespace {
+
+void ScrollWindowUp(Screen& screen) {
+  for (int row = screen.windowTop; row < screen.windowBottom; ++row) {
+    screen.cells[row - 1] = screen.cells[row];
+  }
+  screen.cells[screen.windowBottom - 1].fill(' ');
+}
+
+}  // namespace
+
+void ScreenNewLine(Screen& screen) {
+  screen.cursorColumn = 1;
+  if (screen.cursorRow == screen.windowBottom) {
+    ScrollWindowUp(screen);
+  } else if (screen.cursorRow < Screen::kRows) {
+    ++screen.cursorRow;
+  }
+  ++screen.changes;
+}
+
+void ScreenPutByte(Screen& screen, std::uint8_t byte) {
+  screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] = byte;
+  ++screen.changes;
+  if (++screen.cursorColumn > Screen::kColumns) ScreenNewLine(screen);
+}
+
+void ScreenBackspace(Screen& screen) {
+  if (screen.cursorColumn > 1) {
+    --screen.cursorColumn;
+  } else if (screen.cursorRow > screen.windowTop) {
+    --screen.cursorRow;
+    screen.cursorColumn = Screen::kColumns;
+  } else {
+    return;
+  }
+  screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] = ' ';
+  ++screen.changes;
+}
+
+void SetCursor(Screen& screen, int row, int column, bool hide) {
+  bool rowAllowed = (row >= screen.windowTop && row <= screen.windowBottom) || row == Screen::kRows;
+  if (!rowAllowed || column < 1 || column > Screen::kColumns) RaiseFailure(kIllegalFunctionCall);
+  screen.cursorRow = row;
+  screen.cursorColumn = column;
+  if (hide) screen.cursorHidden = true;
+  ++screen.changes;
+}
+
+void SetScrollWindow(Screen& screen, int top, int bottom) {
+  if (top < 1 || bottom > Screen::kRows || top > bottom) RaiseFailure(kIllegalFunctionCall);
+  screen.windowTop = top;
+  screen.windowBottom = bottom;
+  screen.cursorRow = top;
+  screen.cursorColumn = 1;
+  ++screen.changes;
+}
+
+void ClearWindow(Screen& screen) {
+  for (int row = screen.windowTop; row <= screen.windowBottom; ++row) {
+    screen.cells[row - 1].fill(' ');
+  }
+  screen.cursorRow = screen.windowTop;
+  screen.cursorColumn = 1;
+  ++screen.changes;
+}
+
+std::string ScreenRow(const Screen& screen, int row, bool trimTrailing) {
+  const auto& cells = screen.cells[row - 1];
+  std::string text(cells.begin(), cells.end());
+  if (trimTrailing) {
+    auto end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+  }
+  return text;
+}
+
+}  // namespace vintrel
