@@ -1,0 +1,169 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/scripted_console.h"
+#include "console/temp_directory.h"
+
+namespace vintrel {
+namespace {
+
+struct Item {
+  std::string text;  // a text item, or empty with isNumber
+  bool isNumber = false;
+  float number = 0;
+  Ending ending = Join;
+};
+
+Item Text(std::string text, Ending ending) { return {std::move(text), false, 0, ending}; }
+Item Number(float value, Ending ending) { return {"", true, value, ending}; }
+
+void PrintAll(Console& console, OutputChannel& channel, const std::vector<Item>& items) {
+  for (const Item& item : items) {
+    if (item.isNumber) {
+      PrintItem(console, channel, item.number, item.ending);
+    } else {
+      PrintItem(console, channel, item.text, item.ending);
+    }
+  }
+}
+
+// What a list of items makes of a printer (80 columns) and of a file (no line width).
+std::string ChannelBytes(ChannelKind kind, const std::vector<Item>& items) {
+  TempDirectory directory;
+  ScriptedConsole session;
+  OutputChannel channel{kind, 1, kind == ChannelKind::kPrinter ? 80 : 0, kNoFile};
+  AttachChannel(channel, OpenFile("out.txt", OpenMode::kAppendText));
+  PrintAll(session.console, channel, items);
+  CloseFile(channel.file);
+  return ReadWholeFile("out.txt");
+}
+
+struct ChannelCase {
+  const char* name;
+  std::vector<Item> items;
+  std::string printer;
+  std::string file;
+};
+
+TEST(PrintItem, BreakAndZoneRulesOnPrinterAndFile) {
+  std::string seventy(70, 'x');
+  ChannelCase cases[] = {
+      {"numbers", {Number(0, Join), Number(-3, Join), Number(1e7f, NewLine)},
+       " 0 -3  1E+07 \r\n", " 0 -3  1E+07 \r\n"},
+      {"text then count", {Text("This user has uploaded ", Join), Number(5, Join),
+                           Text(" files to this system.", NewLine)},
+       "This user has uploaded  5  files to this system.\r\n",
+       "This user has uploaded  5  files to this system.\r\n"},
+      {"zones at 1, 29, 43, 57",
+       {Text("User Name               ", Zone), Text("File Name", Zone), Text("Date", Zone),
+        Text("Up/Download", NewLine)},
+       "User Name                   File Name     Date          Up/Download\r\n",
+       "User Name                   File Name     Date          Up/Download\r\n"},
+      {"an item ending on a zone start moves to the next zone",
+       {Text(std::string(14, 'a'), Zone), Text("b", NewLine)},
+       std::string(14, 'a') + std::string(14, ' ') + "b\r\n",
+       std::string(14, 'a') + std::string(14, ' ') + "b\r\n"},
+      {"no whole zone left: a line break instead of the spaces",
+       {Text(std::string(57, 'a'), Zone), Text("b", NewLine)},
+       std::string(57, 'a') + "\r\nb\r\n", std::string(57, 'a') + std::string(13, ' ') + "b\r\n"},
+      {"an item longer than the room left starts a new line",
+       {Text(seventy, Join), Text("0123456789AB", NewLine)},
+       seventy + "\r\n0123456789AB\r\n", seventy + "0123456789AB\r\n"},
+      {"an item longer than a line runs on", {Text(std::string(85, 'y'), NewLine)},
+       std::string(80, 'y') + "\r\n" + "yyyyy\r\n", std::string(85, 'y') + "\r\n"},
+      {"empty line", {Text("", NewLine)}, "\r\n", "\r\n"},
+  };
+  for (const ChannelCase& c : cases) {
+    EXPECT_EQ(ChannelBytes(ChannelKind::kPrinter, c.items), c.printer) << c.name;
+    EXPECT_EQ(ChannelBytes(ChannelKind::kFile, c.items), c.file) << c.name;
+  }
+}
+
+TEST(PrintItem, ScreenLineBreaksAndZones) {
+  ScriptedConsole session;
+  Console& console = session.console;
+  PrintItem(console, std::string(80, 'a'), Join);  // reaching column 80 moves to the next row
+  EXPECT_EQ(console.screen.cursorRow, 2);
+  EXPECT_EQ(console.screen.cursorColumn, 1);
+  SetCursor(console, 3, 78);
+  PrintItem(console, "12345", Join);  // 5 characters do not fit in columns 78 to 80
+  EXPECT_EQ(ScreenRow(console.screen, 3), "");
+  EXPECT_EQ(ScreenRow(console.screen, 4), "12345");
+  SetCursor(console, 6, 1);
+  PrintItem(console, "User Name               ", Zone);
+  PrintItem(console, "File Name", Zone);
+  EXPECT_EQ(console.screen.cursorColumn, 43);
+  PrintItem(console, "Date", Zone);
+  EXPECT_EQ(console.screen.cursorColumn, 57);
+  PrintItem(console, "Up/Download", Zone);  // past column 57 a zone breaks the line
+  EXPECT_EQ(console.screen.cursorRow, 7);
+  EXPECT_EQ(console.screen.cursorColumn, 1);
+}
+
+TEST(PrintItem, ScreenNewLineScrollsOnlyTheWindow) {
+  ScriptedConsole session;
+  Console& console = session.console;
+  SetCursor(console, 9, 1);
+  PrintItem(console, "above", Join);
+  SetCursor(console, 25, 1);
+  PrintItem(console, "hint", Join);
+  SetScrollWindow(console, 10, 24);
+  for (int line = 1; line <= 16; ++line) PrintItem(console, "line " + std::to_string(line), NewLine);
+  ScreenRows rows = session.Rows();
+  EXPECT_EQ(rows[8], "above");
+  EXPECT_EQ(rows[9], "line 3");
+  EXPECT_EQ(rows[22], "line 16");
+  EXPECT_EQ(rows[23], "");
+  EXPECT_EQ(rows[24], "hint");
+}
+
+TEST(PrintItem, ControlBytesAreCellsNotCursorMoves) {
+  ScriptedConsole session;
+  PrintItem(session.console, "A\nB\rC\x1b[2J", Join);
+  EXPECT_EQ(ScreenRow(session.console.screen, 1), "A\nB\rC\x1b[2J");
+  EXPECT_EQ(session.console.screen.cursorColumn, 11);
+}
+
+TEST(ReadLine, EchoesEditsAndPlacesTheCursor) {
+  struct Case {
+    std::string keys;
+    bool stayOnLine;
+    std::string result;
+    std::string row;
+    int cursorRow, cursorColumn;
+  } cases[] = {
+      {"C:\\PCB\r", true, "C:\\PCB", "-> C:\\PCB", 8, 10},
+      {"SMITH\r", false, "SMITH", "-> SMITH", 9, 1},
+      {"AB\x08" "C\r", true, "AC", "-> AC", 8, 6},
+      {"\x08\x08X\r", true, "X", "-> X", 8, 5},
+      {"JUNK\x1bOK\r", true, "OK", "-> OK", 8, 6},
+      {"\r", true, "", "->", 8, 4},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole session;
+    SetCursor(session.console, 8, 1);
+    session.Type(c.keys);
+    EXPECT_EQ(ReadLine(session.console, "-> ", c.stayOnLine), c.result) << c.keys;
+    EXPECT_EQ(ScreenRow(session.console.screen, 8), c.row) << c.keys;
+    EXPECT_EQ(session.console.screen.cursorRow, c.cursorRow) << c.keys;
+    EXPECT_EQ(session.console.screen.cursorColumn, c.cursorColumn) << c.keys;
+  }
+}
+
+TEST(ReadLine, StopsTakingCharactersAtTheLineLimit) {
+  ScriptedConsole session;
+  session.Type(std::string(10000, 'q') + "\r");
+  EXPECT_EQ(ReadLine(session.console, "", true).size(), 255u);
+  EXPECT_GT(session.beeps, 0);
+}
+
+TEST(Keys, PollSeesNothingWhenNoKeyWaitsAndReadTakesExtendedKeysWhole) {
+  ScriptedConsole session;
+  EXPECT_EQ(PollKey(session.console), "");
+  session.Press(std::string("\0;", 2));
+  EXPECT_EQ(ReadKey(session.console), std::string("\0;", 2));
+}
+
+}  // namespace
+}  // namespace vintrel
