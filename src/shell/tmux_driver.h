@@ -33,10 +33,14 @@ struct TmuxDriver {
   std::string Tmux(const std::string& arguments) const {
     return RunCommand("tmux -L " + socket + " " + arguments + " 2>&1");
   }
-  // Starts `command` (run by sh in `directory`) in a detached 80x25 session.
+  // Starts `command` (a shell command line, run by sh in `directory`) in a detached 80x25
+  // session. The command goes through a script file so that no quoting reaches tmux.
   void Start(const std::string& directory, const std::string& command) const {
-    Tmux("-f /dev/null new-session -d -s main -x 80 -y 25 -c '" + directory + "' \"" + command +
-         "\"");
+    if (FILE* script = fopen((directory + "/run.sh").c_str(), "w")) {
+      fputs(command.c_str(), script);
+      fclose(script);
+    }
+    Tmux("-f /dev/null new-session -d -s main -x 80 -y 25 -c '" + directory + "' 'sh run.sh'");
     Tmux("set-option -t main remain-on-exit on");
   }
   std::string Screen() const { return Tmux("capture-pane -p -t main"); }
