@@ -45,7 +45,8 @@ enum class OpenMode {
   kRead,          // must exist
   kReadWrite,     // created empty when missing
   kAppendText,    // created when missing; writing starts at the end, or at the first Ctrl-Z (26)
-                  // within the last 128 bytes, which is overwritten
+                  // within the last 128 bytes, which is overwritten; bytes after that mark are
+                  // not cut off, only overwritten as far as new text reaches
   kAppendDevice,  // the printer device or file: opened for appending, created when missing
 };
 
@@ -57,6 +58,9 @@ FileId OpenFile(std::string_view path, OpenMode mode);
 // The printer command: `command` run by /bin/sh with the written bytes on its standard input.
 // A command that has died is a printer fault.
 FileId OpenPipe(std::string_view command);
+// The printer, chosen by the environment variable VINTREL_PRINTER: unset or empty, the device
+// /dev/lp0; "|command", OpenPipe(command); anything else, that file, appended (kAppendDevice).
+FileId OpenPrinter();
 
 // Buffered write at the file's write position.
 void WriteFile(FileId file, std::string_view bytes);
@@ -67,8 +71,10 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
 // Unbuffered write at `offset` (pending buffered bytes are flushed first).
 void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes);
 std::int64_t FileLength(FileId file);
-// Where the next buffered byte will land.
+// Where the next buffered byte will land (0 after opening kRead or kReadWrite).
 std::int64_t WritePosition(FileId file);
+// Moves the write position of a disk file (buffered bytes are written first).
+void SetWritePosition(FileId file, std::int64_t position);
 void TruncateFile(FileId file, std::int64_t length);
 void CloseFile(FileId file);  // closing kNoFile does nothing
 void CloseAllFiles();

@@ -1,0 +1,126 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/failure.h"
+#include "console/file_internal.h"
+
+// Reading and writing open files. Writes collect in the slot's buffer; the buffer is written out
+// when it fills, before any read or positioned write, and on flush, sync and close.
+
+namespace vintrel {
+
+namespace {
+
+// Writes all of `bytes` at `offset` (streams: where they stand); returns how many were written
+// before a failure, with errno set, or all of them.
+std::size_t WriteAll(const OpenSlot& slot, std::int64_t offset, const char* bytes,
+                     std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const char* data = bytes + done;
+    std::size_t left = size - done;
+    long n = slot.isStream
+                 ? CountedCall([&] { return write(slot.fd, data, left); })
+                 : CountedCall([&] { return pwrite(slot.fd, data, left, offset + done); });
+    if (n == -1) return done;
+    if (n == 0) {  // no progress and no reason given: the medium takes no more
+      errno = ENOSPC;
+      return done;
+    }
+    done += n;
+  }
+  return done;
+}
+
+void RequireWritable(const OpenSlot& slot) {
+  if (slot.mode == OpenMode::kRead) RaiseFailure(kBadFileMode);
+}
+
+}  // namespace
+
+void FlushSlot(OpenSlot& slot) {
+  if (slot.pending.empty()) return;
+  std::size_t done = WriteAll(slot, slot.pendingStart, slot.pending.data(), slot.pending.size());
+  int error = errno;
+  slot.pending.erase(0, done);
+  slot.pendingStart += done;
+  if (!slot.pending.empty()) RaiseFileFailure(FileOp::kWrite, error, slot.isPrinter);
+}
+
+void WriteFile(FileId file, std::string_view bytes) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  slot.pending.append(bytes);
+  if (slot.pending.size() >= kWriteBufferSize) FlushSlot(slot);
+}
+
+void FlushFile(FileId file) {
+  FlushSlot(SlotOf(file));
+}
+
+void SyncFile(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  FlushSlot(slot);
+  if (slot.child > 0) return;  // a pipe has nothing to sync
+  if (CountedCall([&] { return fsync(slot.fd); }) == 0) return;
+  // A device (the printer port) cannot be synced; that is no failure.
+  if (errno == EINVAL) return;
+  RaiseFileFailure(FileOp::kSync, errno, slot.isPrinter);
+}
+
+std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size) {
+  OpenSlot& slot = SlotOf(file);
+  if (slot.mode == OpenMode::kAppendDevice) RaiseFailure(kBadFileMode);
+  // Simplest way to see bytes that are still buffered: write them out first.
+  FlushSlot(slot);
+  std::size_t got = 0;
+  while (got < size) {
+    long n = CountedCall([&] { return pread(slot.fd, buffer + got, size - got, offset + got); });
+    if (n == -1) RaiseFileFailure(FileOp::kRead, errno, slot.isPrinter);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  FlushSlot(slot);
+  if (WriteAll(slot, offset, bytes.data(), bytes.size()) < bytes.size())
+    RaiseFileFailure(FileOp::kWrite, errno, slot.isPrinter);
+}
+
+std::int64_t FileLength(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  FlushSlot(slot);
+  struct stat status;
+  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
+    RaiseFileFailure(FileOp::kStat, errno, slot.isPrinter);
+  return status.st_size;
+}
+
+std::int64_t WritePosition(FileId file) {
+  const OpenSlot& slot = SlotOf(file);
+  return slot.pendingStart + static_cast<std::int64_t>(slot.pending.size());
+}
+
+void SetWritePosition(FileId file, std::int64_t position) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  if (slot.isStream) RaiseFailure(kBadFileMode);
+  FlushSlot(slot);
+  slot.pendingStart = position;
+}
+
+void TruncateFile(FileId file, std::int64_t length) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  FlushSlot(slot);
+  if (CountedCall([&] { return ftruncate(slot.fd, length); }) == -1)
+    RaiseFileFailure(FileOp::kTruncate, errno, slot.isPrinter);
+}
+
+}  // namespace vintrel
