@@ -122,7 +122,7 @@ TEST(PrintItem, ControlBytesAreCellsNotCursorMoves) {
   ScriptedConsole session;
   PrintItem(session.console, "A\nB\rC\x1b[2J", Join);
   EXPECT_EQ(ScreenRow(session.console.screen, 1), "A\nB\rC\x1b[2J");
-  EXPECT_EQ(session.console.screen.cursorColumn, 11);
+  EXPECT_EQ(session.console.screen.cursorColumn, 10);
 }
 
 TEST(ReadLine, EchoesEditsAndPlacesTheCursor) {
