@@ -23,6 +23,9 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked wait returns and notices the signal
   for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
+  // A reader that went away (a closed pipe on standard output, a dead printer command) shows up
+  // as a failed write with EPIPE, which the error trap reports, instead of killing the program.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void CheckInterrupt() {
