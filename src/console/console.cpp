@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "console/interrupt.h"
 #include "console/number_format.h"
 
 namespace vintrel {
@@ -106,6 +107,8 @@ void ClearWindow(Console& console) {
 }
 
 void ShowProgress(Console& console) {
+  // Long scans pass here regularly: a good place to notice Ctrl-C.
+  CheckInterrupt();
   console.printsSinceShow = 0;
   if (console.show) console.show(console.screen, ShowReason::kProgress);
 }

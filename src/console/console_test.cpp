@@ -15,8 +15,12 @@ struct Item {
   Ending ending = Join;
 };
 
-Item Text(std::string text, Ending ending) { return {std::move(text), false, 0, ending}; }
-Item Number(float value, Ending ending) { return {"", true, value, ending}; }
+Item Text(std::string text, Ending ending) {
+  return {std::move(text), false, 0, ending};
+}
+Item Number(float value, Ending ending) {
+  return {"", true, value, ending};
+}
 
 void PrintAll(Console& console, OutputChannel& channel, const std::vector<Item>& items) {
   for (const Item& item : items) {
@@ -49,10 +53,13 @@ struct ChannelCase {
 TEST(PrintItem, BreakAndZoneRulesOnPrinterAndFile) {
   std::string seventy(70, 'x');
   ChannelCase cases[] = {
-      {"numbers", {Number(0, Join), Number(-3, Join), Number(1e7f, NewLine)},
-       " 0 -3  1E+07 \r\n", " 0 -3  1E+07 \r\n"},
-      {"text then count", {Text("This user has uploaded ", Join), Number(5, Join),
-                           Text(" files to this system.", NewLine)},
+      {"numbers",
+       {Number(0, Join), Number(-3, Join), Number(1e7f, NewLine)},
+       " 0 -3  1E+07 \r\n",
+       " 0 -3  1E+07 \r\n"},
+      {"text then count",
+       {Text("This user has uploaded ", Join), Number(5, Join),
+        Text(" files to this system.", NewLine)},
        "This user has uploaded  5  files to this system.\r\n",
        "This user has uploaded  5  files to this system.\r\n"},
       {"zones at 1, 29, 43, 57",
@@ -66,12 +73,16 @@ TEST(PrintItem, BreakAndZoneRulesOnPrinterAndFile) {
        std::string(14, 'a') + std::string(14, ' ') + "b\r\n"},
       {"no whole zone left: a line break instead of the spaces",
        {Text(std::string(57, 'a'), Zone), Text("b", NewLine)},
-       std::string(57, 'a') + "\r\nb\r\n", std::string(57, 'a') + std::string(13, ' ') + "b\r\n"},
+       std::string(57, 'a') + "\r\nb\r\n",
+       std::string(57, 'a') + std::string(13, ' ') + "b\r\n"},
       {"an item longer than the room left starts a new line",
        {Text(seventy, Join), Text("0123456789AB", NewLine)},
-       seventy + "\r\n0123456789AB\r\n", seventy + "0123456789AB\r\n"},
-      {"an item longer than a line runs on", {Text(std::string(85, 'y'), NewLine)},
-       std::string(80, 'y') + "\r\n" + "yyyyy\r\n", std::string(85, 'y') + "\r\n"},
+       seventy + "\r\n0123456789AB\r\n",
+       seventy + "0123456789AB\r\n"},
+      {"an item longer than a line runs on",
+       {Text(std::string(85, 'y'), NewLine)},
+       std::string(80, 'y') + "\r\n" + "yyyyy\r\n",
+       std::string(85, 'y') + "\r\n"},
       {"empty line", {Text("", NewLine)}, "\r\n", "\r\n"},
   };
   for (const ChannelCase& c : cases) {
@@ -109,7 +120,8 @@ TEST(PrintItem, ScreenNewLineScrollsOnlyTheWindow) {
   SetCursor(console, 25, 1);
   PrintItem(console, "hint", Join);
   SetScrollWindow(console, 10, 24);
-  for (int line = 1; line <= 16; ++line) PrintItem(console, "line " + std::to_string(line), NewLine);
+  for (int line = 1; line <= 16; ++line)
+    PrintItem(console, "line " + std::to_string(line), NewLine);
   ScreenRows rows = session.Rows();
   EXPECT_EQ(rows[8], "above");
   EXPECT_EQ(rows[9], "line 3");
@@ -135,7 +147,9 @@ TEST(ReadLine, EchoesEditsAndPlacesTheCursor) {
   } cases[] = {
       {"C:\\PCB\r", true, "C:\\PCB", "-> C:\\PCB", 8, 10},
       {"SMITH\r", false, "SMITH", "-> SMITH", 9, 1},
-      {"AB\x08" "C\r", true, "AC", "-> AC", 8, 6},
+      {"AB\x08"
+       "C\r",
+       true, "AC", "-> AC", 8, 6},
       {"\x08\x08X\r", true, "X", "-> X", 8, 5},
       {"JUNK\x1bOK\r", true, "OK", "-> OK", 8, 6},
       {"\r", true, "", "->", 8, 4},

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "console/console.h"
+
+// The view for pipes, files and dumb terminals: each screen the program waits on is written as
+// plain UTF-8 text (no escape sequences) and keys are the input's bytes.
+
+namespace vintrel {
+
+// Installs console.show, nextKey and beep. Rows are written with trailing blanks and trailing
+// blank rows dropped, then a line holding a form feed. A screen that has not changed since it was
+// last written is not written again. Keys: every byte is one key; CR, LF and CR LF each give one
+// "\r". A poll never sees a key; the end of the input while waiting is failure 62.
+void StartPlainView(Console& console, int inputFd = 0, int outputFd = 1);
+
+}  // namespace vintrel

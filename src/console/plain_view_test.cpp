@@ -1,0 +1,129 @@
+#include "console/plain_view.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/failure.h"
+
+namespace vintrel {
+namespace {
+
+class PlainViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(input_), 0);
+    ASSERT_EQ(pipe(output_), 0);
+    ASSERT_EQ(fcntl(output_[0], F_SETFL, O_NONBLOCK), 0);
+    StartPlainView(console_, input_[0], output_[1]);
+  }
+  void TearDown() override {
+    for (int fd : {input_[0], input_[1], output_[0], output_[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  void Type(const std::string& bytes, bool thenEnd = true) {
+    ASSERT_EQ(write(input_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    if (thenEnd) {
+      close(input_[1]);
+      input_[1] = -1;
+    }
+  }
+  std::string Written() {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(output_[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    return text;
+  }
+  void Put(int row, int column, const std::string& bytes) {
+    SetCursor(console_.screen, row, column);
+    for (unsigned char byte : bytes) ScreenPutByte(console_.screen, byte);
+  }
+  int FailureOfWait() {
+    try {
+      console_.nextKey(true);
+    } catch (const Failure& failure) {
+      return failure.code;
+    }
+    return 0;
+  }
+
+  Console console_;
+  int input_[2] = {-1, -1};
+  int output_[2] = {-1, -1};
+};
+
+TEST_F(PlainViewTest, ScreenIsWrittenAsTrimmedRowsAndAFormFeedLine) {
+  Put(1, 1, "Menu   ");
+  Put(3, 5, "x");
+  Put(4, 1, std::string(80, 'y'));
+  Put(10, 1, "   ");  // blank rows at the end are dropped
+  console_.show(console_.screen, ShowReason::kBeforeWait);
+  EXPECT_EQ(Written(), "Menu\n\n    x\n" + std::string(80, 'y') + "\n\f\n");
+}
+
+TEST_F(PlainViewTest, BlankScreenIsOnlyTheFormFeedLine) {
+  console_.show(console_.screen, ShowReason::kFinal);
+  EXPECT_EQ(Written(), "\f\n");
+}
+
+TEST_F(PlainViewTest, CellBytesAreWrittenAsTheirGlyphs) {
+  // Control bytes, the box corner, the block and NUL must never reach the output as themselves.
+  Put(1, 1, std::string("\x01\x1b[2J\x0d\x0a\xc9\xdb\x7f", 10) + std::string(1, '\0') + "z");
+  Put(2, 1, std::string("a\0\0", 3));  // NUL shows as a blank, and so is trimmed
+  console_.show(console_.screen, ShowReason::kBeforeWait);
+  EXPECT_EQ(Written(),
+            "\u263A\u2190[2J\u266A\u25D9\u2554\u2588\u2302 z\n"
+            "a\n\f\n");
+}
+
+TEST_F(PlainViewTest, ShowsOnlyBeforeWaitsAndAtTheEndAndOnlyWhatChanged) {
+  Put(1, 1, "one");
+  console_.show(console_.screen, ShowReason::kProgress);
+  EXPECT_EQ(Written(), "");
+  console_.show(console_.screen, ShowReason::kBeforeWait);
+  EXPECT_EQ(Written(), "one\n\f\n");
+  console_.show(console_.screen, ShowReason::kBeforeWait);
+  console_.show(console_.screen, ShowReason::kFinal);
+  EXPECT_EQ(Written(), "");
+  Put(1, 1, "two");
+  console_.show(console_.screen, ShowReason::kFinal);
+  EXPECT_EQ(Written(), "two\n\f\n");
+}
+
+TEST_F(PlainViewTest, KeysAreBytesAndEveryLineEndIsOneEnter) {
+  Type(std::string("a\r\nb\nc\r\rd\n\n\x1b\0\xe9\r", 15));
+  const char* expected[] = {"a", "\r", "b", "\r", "c", "\r", "\r", "d", "\r", "\r", "\x1b"};
+  for (const char* key : expected) EXPECT_EQ(console_.nextKey(true), key);
+  EXPECT_EQ(console_.nextKey(true), std::string(1, '\0'));
+  EXPECT_EQ(console_.nextKey(true), "\xe9");
+  EXPECT_EQ(console_.nextKey(true), "\r");
+  EXPECT_EQ(FailureOfWait(), kInputPastEndOfFile);
+}
+
+TEST_F(PlainViewTest, CarriageReturnAndLineFeedInSeparateReadsStayOneEnter) {
+  Type("x\r", false);
+  EXPECT_EQ(console_.nextKey(true), "x");
+  EXPECT_EQ(console_.nextKey(true), "\r");
+  Type("\ny");
+  EXPECT_EQ(console_.nextKey(true), "y");
+}
+
+TEST_F(PlainViewTest, PollSeesNoKeyAndLeavesTheInputAlone) {
+  Type("k");
+  EXPECT_EQ(console_.nextKey(false), "");
+  EXPECT_EQ(console_.nextKey(true), "k");
+  EXPECT_EQ(console_.nextKey(false), "");
+}
+
+TEST_F(PlainViewTest, EmptyInputEndsTheWaitWithFailure62) {
+  Type("");
+  EXPECT_EQ(FailureOfWait(), kInputPastEndOfFile);
+}
+
+}  // namespace
+}  // namespace vintrel
