@@ -2,6 +2,7 @@
 # compares the database and the archive byte for byte with what the generator wrote: the
 # benchmarks rely on the two agreeing. Run by ctest with GENERATE, VINTREL and WORK.
 
+cmake_policy(SET CMP0007 NEW)
 set(lines 3000)
 
 file(REMOVE_RECURSE ${WORK})
