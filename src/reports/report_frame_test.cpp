@@ -194,7 +194,7 @@ TEST(ReportFrame, AKeyPausesTheScreenListingUntilTheNextKeyAndNoHitIsLost) {
     bench.WriteDatabase(c.database);
     bench.session.Type(c.keys);
     bench.typedAtPoll = c.typedAtPoll;
-    const std::size_t questionWaits = 1 + c.keys.size() - 1;  // the menu and each typed key
+    const std::size_t questionWaits = c.keys.size();  // one wait for each key typed
     c.report(bench.session.console, "");
     const auto& waits = bench.session.waits;
     ASSERT_EQ(waits.size(), questionWaits + c.pauses.size() + 1);

@@ -105,7 +105,9 @@ TEST(UserReports, ListEachTargetByteForByte) {
     EXPECT_EQ(bench.unscriptedWaits, c.waitsAtEnd ? 1 : 0);
     EXPECT_EQ(bench.polls, c.polls);
     EXPECT_EQ(bench.session.keys.size(), c.keysLeft);
-    if (!c.argument.empty()) EXPECT_TRUE(bench.session.waits.empty()) << "BatchMode waited";
+    if (!c.argument.empty()) {
+      EXPECT_TRUE(bench.session.waits.empty()) << "BatchMode waited for a key";
+    }
   }
 }
 
