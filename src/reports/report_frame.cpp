@@ -20,6 +20,7 @@ constexpr int kHintRow = 25;
 constexpr int kWorkingRow = 19;
 constexpr int kDotsTop = 20;
 constexpr int kDotsBottom = 24;
+constexpr std::uint32_t kDotsPerShow = 512;
 
 std::string OutputMenu(Console& console) {
   int row = kMenuTopRow;
@@ -88,26 +89,36 @@ void ProgressDots(Console& console) {
   SetScrollWindow(console, kDotsTop, kDotsBottom);
 }
 
-// One cell of the screen model; the console repaints now and then by itself.
+// Straight into the screen model: a one-byte item never breaks the line first, so this is what
+// PrintItem(".", Join) writes, at a fraction of its cost over a million passes. The view is offered
+// a repaint now and then, as PrintItem offers it.
 void ProgressDot(Console& console) {
-  PrintItem(console, ".", Join);
+  ScreenPutByte(console.screen, '.');
+  if (++console.printsSinceShow >= kDotsPerShow) ShowProgress(console);
 }
 
 void ScrollPause(Console& console) {
   if (!PollKey(console).empty()) ReadKey(console);
 }
 
+// The settings are read once: the calls in the loop could change what a reference points to, as
+// far as the compiler can tell, and this loop runs once per record.
 void RecordScan(Console& console, const ReportStyle& style, const ListingStyle& listing,
                 OutputChannel& out, TransferDatabase& database, ReportRun& run) {
+  const bool scrollPause = listing.keys == ScanKeys::kScrollPause;
+  const bool dotAfterRead = listing.dot == DotPlace::kDotAfterRead;
+  const bool dotAtEndOfPass = listing.dot == DotPlace::kDotAtEndOfPass;
+  const auto isHit = style.isHit;
+  const TransferRecord& record = database.buffer;
   while (!AtEnd(database)) {
-    if (listing.keys == ScanKeys::kScrollPause) ScrollPause(console);
+    if (scrollPause) ScrollPause(console);
     ReadRecord(database, run.recordNumber);
-    if (listing.dot == DotPlace::kDotAfterRead) ProgressDot(console);
-    if (style.isHit(console, database.buffer, run)) {
-      style.hitLine(console, out, database.buffer, run);
+    if (dotAfterRead) ProgressDot(console);
+    if (isHit(console, record, run)) {
+      style.hitLine(console, out, record, run);
       ++run.hitCount;
     }
-    if (listing.dot == DotPlace::kDotAtEndOfPass) ProgressDot(console);
+    if (dotAtEndOfPass) ProgressDot(console);
     ++run.recordNumber;
   }
 }
