@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The manual page formats without a warning, and it keeps up with the program: every menu text,
+# every switch and every failure code of the sources has its place in it.
+# Argument: the source directory.
+set -euo pipefail
+source_dir=$1
+page="$source_dir/docs/vintrel.1"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+linted=0
+if command -v mandoc >/dev/null; then
+  report=$(mandoc -T lint -W warning "$page" 2>&1) || true
+  [ -z "$report" ] || fail "mandoc -T lint:"$'\n'"$report"
+  linted=1
+fi
+if command -v groff >/dev/null; then
+  report=$(groff -ww -z -t -man "$page" 2>&1) || true
+  [ -z "$report" ] || fail "groff -ww:"$'\n'"$report"
+  # As man shows it on an 80-column terminal: no table may stick out.
+  report=$(groff -ww -z -t -man -Tutf8 -rLL=78n "$page" 2>&1) || true
+  [ -z "$report" ] || fail "groff at 80 columns:"$'\n'"$report"
+  linted=1
+fi
+[ "$linted" -eq 1 ] || { echo "neither mandoc nor groff is installed: skipped"; exit 77; }
+
+# The menu entries, exactly as the program shows them, each with its own paragraph.
+menu_texts=$(grep -o '"[1-9]) [^"]*"' "$source_dir/src/shell/main_menu.cpp")
+[ "$(wc -l <<<"$menu_texts")" -eq 9 ] || fail "expected nine menu texts in main_menu.cpp"
+while IFS= read -r text; do
+  grep -qxF ".B $text" "$page" || fail "no entry .B $text"
+done <<<"$menu_texts"
+
+# Every switch of the binding table has its own item with an example.
+switches=$(grep -o '"/[A-Z]*"' "$source_dir/src/shell/bindings.cpp" | tr -d '"')
+[ -n "$switches" ] || fail "no switches found in bindings.cpp"
+for switch in $switches; do
+  grep -qE "^\.BI? $switch( |\$)" "$page" || fail "no item for the switch $switch"
+  grep -qE "^vintrel '?$switch( |\$)" "$page" || fail "no example for the switch $switch"
+done
+
+# Every failure code has a row in the EXIT STATUS table (first column, codes separated by ", ").
+codes=$(sed -n 's/^ *k[A-Za-z]* = \([0-9]*\),.*/\1/p' "$source_dir/src/console/failure.h")
+[ -n "$codes" ] || fail "no failure codes found in failure.h"
+table_codes=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' "$page" | sed -n '/^\.TS/,/^\.TE/p' |
+  awk -F'|' 'NF > 1 {print $1}' | tr ',' '\n' | tr -d ' ')
+for code in $codes; do
+  if [ "$code" -eq 128 ]; then code='128+\fIn\fP'; fi
+  grep -qxF -- "$code" <<<"$table_codes" || fail "exit status $code is not in EXIT STATUS"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "manual page: formats cleanly; 9 menu texts, $(wc -w <<<"$switches") switches, $(wc -w <<<"$codes") codes"
