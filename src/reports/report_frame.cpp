@@ -12,8 +12,10 @@ constexpr const char* kBatchFileName = "Talvex.txt";
 constexpr const char* kMenuEntries[] = {"1) Output to screen", "2) Output to printer",
                                         "3) Output to file", "4) Exit this menu"};
 constexpr int kMenuTopRow = 8;
+constexpr int kSelectionRow = 13;
 constexpr int kHeadingsRow = 8;
 constexpr int kFilePromptRow = 8;
+constexpr std::size_t kShortestFileName = 2;  // a drive letter alone is asked again
 constexpr int kListingTop = 10;
 constexpr int kListingBottom = 24;
 constexpr int kHintRow = 25;
@@ -28,7 +30,7 @@ std::string OutputMenu(Console& console) {
     SetCursor(console, row++, 1);
     PrintItem(console, entry, NewLine);
   }
-  SetCursor(console, 13, 1);
+  SetCursor(console, kSelectionRow, 1);
   PrintItem(console, "Please Enter your selection:", Join);
   return ReadKey(console);
 }
@@ -40,7 +42,7 @@ void ReportFilePrompt(Console& console, const FilePromptStyle& prompt, ReportRun
     run.fileName = ReadLine(console, prompt.text, true);
     if (prompt.bannerAfterEachTry) Banner(console);
     for (int i = 0; i < prompt.rowsClearedAfterEachTry; ++i) ClearRow(console, kFilePromptRow + i);
-  } while (run.fileName.size() < 2);
+  } while (run.fileName.size() < kShortestFileName);
 }
 
 const ListingStyle& ListingOf(const ReportStyle& style, ReportTarget target) {
