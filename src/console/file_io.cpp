@@ -123,4 +123,8 @@ void TruncateFile(FileId file, std::int64_t length) {
     RaiseFileFailure(FileOp::kTruncate, errno, slot.isPrinter);
 }
 
+void DiscardBufferedWrites(FileId file) {
+  SlotOf(file).pending.clear();
+}
+
 }  // namespace vintrel

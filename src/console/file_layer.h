@@ -76,6 +76,9 @@ std::int64_t WritePosition(FileId file);
 // Moves the write position of a disk file (buffered bytes are written first).
 void SetWritePosition(FileId file, std::int64_t position);
 void TruncateFile(FileId file, std::int64_t length);
+// Forgets the buffered bytes that have not reached the file yet, for a roll-back that cuts the
+// file back anyway (otherwise a failed write would be tried again by the truncation and the close).
+void DiscardBufferedWrites(FileId file);
 void CloseFile(FileId file);  // closing kNoFile does nothing
 void CloseAllFiles();
 // For the error trap, which already ends the program with a failure: a second failure while
@@ -83,6 +86,8 @@ void CloseAllFiles();
 void CloseAllFilesQuietly();
 
 void RenameFile(std::string_view from, std::string_view to);
+// The same, but an existing `to` is never replaced: that is failure 58 and nothing changes.
+void RenameFileNoReplace(std::string_view from, std::string_view to);
 void RemoveFile(std::string_view path);
 bool FileExists(std::string_view path);
 std::vector<std::string> ListDirectory(std::string_view path);

@@ -186,5 +186,18 @@ TEST_F(FileLayer, AFailedFlushKeepsItsBytesForTheNextOne) {
   EXPECT_EQ(ReadBytes(Path("data")), "kept");
 }
 
+TEST_F(FileLayer, DiscardedBytesNeverReachTheFile) {
+  WriteBytes(Path("data"), "0123");
+  FileId file = OpenFile(Path("data"), OpenMode::kReadWrite);
+  SetWritePosition(file, 4);
+  WriteFile(file, "lost");
+  InjectFileFault(1, ENOSPC);
+  EXPECT_EQ(FailureOf([&] { FlushFile(file); }), kDiskFull);
+  DiscardBufferedWrites(file);
+  TruncateFile(file, 2);
+  CloseFile(file);
+  EXPECT_EQ(ReadBytes(Path("data")), "01");
+}
+
 }  // namespace
 }  // namespace vintrel

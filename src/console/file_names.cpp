@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,23 @@ void RenameFile(std::string_view from, std::string_view to) {
   std::string source = ResolvePath(from);
   std::string target = ResolvePath(to);
   if (CountedCall([&] { return rename(source.c_str(), target.c_str()); }) == 0) return;
+  int error = errno;
+  if (error == ENOENT) RaiseFailure(MissingFileCode(source));
+  RaiseFileFailure(FileOp::kRename, error);
+}
+
+void RenameFileNoReplace(std::string_view from, std::string_view to) {
+  std::string source = ResolvePath(from);
+  std::string target = ResolvePath(to);
+  long result = CountedCall([&] {
+    return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  });
+  if (result == -1 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a new link fails just the same when the name is taken.
+    result = CountedCall([&] { return link(source.c_str(), target.c_str()); });
+    if (result == 0) result = CountedCall([&] { return unlink(source.c_str()); });
+  }
+  if (result == 0) return;
   int error = errno;
   if (error == ENOENT) RaiseFailure(MissingFileCode(source));
   RaiseFileFailure(FileOp::kRename, error);

@@ -75,6 +75,20 @@ TEST_F(PathResolution, NameOperationsFindFilesWhateverTheCase) {
   EXPECT_EQ(ListDirectory("bbs\\board"), std::vector<std::string>{});
 }
 
+TEST_F(PathResolution, RenamingWithoutReplaceLeavesATakenNameAlone) {
+  WriteBytes(Path("bbs/board/DOWNLOAD.$$$"), "claimed");
+  EXPECT_EQ(FailureOf([] {
+              RenameFileNoReplace("BBS\\BOARD\\DOWNLOAD.$$$", "bbs\\board\\download.txt");
+            }),
+            kFileAlreadyExists);
+  EXPECT_EQ(ReadBytes(Path("bbs/board/Download.TXT")), "log");
+  EXPECT_EQ(ReadBytes(Path("bbs/board/DOWNLOAD.$$$")), "claimed");
+  fs::remove(Path("bbs/board/Download.TXT"));
+  RenameFileNoReplace("BBS\\BOARD\\DOWNLOAD.$$$", "bbs\\board\\DOWNLOAD.TXT");
+  EXPECT_EQ(ListDirectory("bbs\\board"), std::vector<std::string>{"DOWNLOAD.TXT"});
+  EXPECT_EQ(FailureOf([] { RenameFileNoReplace("bbs\\gone", "bbs\\new"); }), kFileNotFound);
+}
+
 TEST_F(PathResolution, NameOperationFailures) {
   EXPECT_EQ(FailureOf([] { RemoveFile("bbs\\board\\download.txt.gone"); }), kFileNotFound);
   EXPECT_EQ(FailureOf([] { RemoveFile("nodir\\download.txt"); }), kPathNotFound);

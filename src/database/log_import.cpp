@@ -1,8 +1,135 @@
 #include "database/log_import.h"
 
+#include <cstdint>
+
+#include "console/failure.h"
+#include "console/file_layer.h"
+#include "console/text_reader.h"
+#include "database/file_mark.h"
+#include "database/log_claim.h"
+#include "database/log_line.h"
+#include "database/transfer_database.h"
+#include "shell/screen_helpers.h"
+
 namespace vintrel {
 
-// Comes with its own work; until then the menu entry returns at once.
-void LogImport(Console&, const std::string&) {}
+namespace {
+
+constexpr const char* kPrompt = "Please enter the path to Download.TXT (C:\\PCB) -> ";
+
+struct ImportFiles {
+  OutputChannel archive{ChannelKind::kFile, 1, 0, kNoFile};
+  TransferDatabase database;
+  FileMark archiveMark;
+  FileMark databaseMark;
+  LogClaim log;
+  bool stands = false;  // every line is stored and the log is gone: nothing may be undone
+};
+
+std::string AskForDirectory(Console& console) {
+  for (;;) {
+    Banner(console);
+    SetCursor(console, 8, 1);
+    std::string answer = ReadLine(console, kPrompt, true);
+    if (answer.size() >= 2) return answer;
+  }
+}
+
+// An archive that exists in any letter case keeps its name; a new one is DOWNLOAD.OLD.
+std::string ArchiveName(const std::string& directory) {
+  std::string name = directory + "\\download.old";
+  return FileExists(name) ? name : directory + "\\DOWNLOAD.OLD";
+}
+
+// While a failure is on its way to the error trap: the archive and the database go back to what
+// they held before this import and the log keeps its lines, so the next import takes every line
+// exactly once. The trap reports the first failure; one more here could not be reported.
+void RollBack(ImportFiles& files) {
+  if (files.stands) return;
+  auto attempt = [](auto step) {
+    try {
+      step();
+    } catch (...) {
+    }
+  };
+  attempt([&] { RestoreFile(files.databaseMark); });
+  attempt([&] { RestoreFile(files.archiveMark); });
+  attempt([&] { ReturnLog(files.log); });
+}
+
+void DeleteLog(ImportFiles& files) {
+  FileId log = files.log.file;
+  files.log.file = kNoFile;
+  CloseFile(log);
+  try {
+    RemoveFile(files.log.claimName);
+  } catch (const Failure&) {
+    // A log that has vanished cannot be imported again, so what is stored stands. When it cannot
+    // even be told whether the log is still there, a line stored twice is the lesser harm.
+    bool stillThere = false;
+    try {
+      stillThere = FileExists(files.log.claimName);
+    } catch (const Failure&) {
+    }
+    files.stands = !stillThere;
+    throw;
+  }
+  files.log.held = false;
+  files.stands = true;
+}
+
+// The order of effects is: a line goes to the archive, then its record to the database, and both
+// before the next line is read. Both files collect these writes in large buffers, which reach the
+// disk when full and are synced (archive first) before the log is deleted. The buffering cannot
+// show in the end: a failure at any point cuts both files back to what they were before this
+// import and keeps the log, so an import is stored completely or not at all.
+void ImportLines(Console& console, ImportFiles& files, const std::string& directory) {
+  SetCursor(console, 8, 1);
+  PrintItem(console, "Working...", NewLine);
+  SetScrollWindow(console, 9, 20);
+  ClearWindow(console);
+  std::int64_t next = NextFreeRecord(files.database, [&] { PrintItem(console, ".", Join); });
+  SetScrollWindow(console, 9, 20);
+  ClearWindow(console);
+
+  ClaimLog(files.log, directory);
+  TextReader& reader = files.log.reader;
+  do {
+    do {
+      std::string line = ReadTextLine(reader);
+      PrintItem(console, files.archive, line, NewLine);
+      PrintItem(console, line, NewLine);
+      SetRecordFromLogLine(files.database.buffer, line);
+      WriteRecord(files.database, next);
+      ++next;
+    } while (!TextAtEnd(reader));
+    SyncFile(files.archive.file);
+    SyncFile(files.database.file);
+    // A writer that still held the log open may have added lines meanwhile: they are read too.
+  } while (!TextAtEnd(reader));
+  DeleteLog(files);
+}
+
+}  // namespace
+
+// The archive and the database stay open; the caller closes every data file afterwards.
+void LogImport(Console& console, const std::string& argument) {
+  bool interactive = argument.empty();
+  std::string directory = interactive ? AskForDirectory(console) : argument;
+  Banner(console);
+  ImportFiles files;
+  AttachChannel(files.archive, OpenFile(ArchiveName(directory), OpenMode::kAppendText));
+  try {
+    files.archiveMark = MarkFile(files.archive.file, WritePosition(files.archive.file));
+    OpenDatabase(files.database);
+    std::int64_t length = FileLength(files.database.file);
+    files.databaseMark = MarkFile(files.database.file, length - length % kRecordSize);
+    ImportLines(console, files, directory);
+  } catch (...) {
+    RollBack(files);
+    throw;
+  }
+  if (interactive) WaitForKey(console);
+}
 
 }  // namespace vintrel

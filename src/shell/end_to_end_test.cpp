@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include "console/temp_directory.h"
+#include "database/import_fixture.h"
 #include "shell/tmux_driver.h"
 
 namespace vintrel {
@@ -25,6 +29,58 @@ TEST(EndToEnd, MenuAppearsInARealTerminalAndNineQuits) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n");
+}
+
+int RunBinary(const std::string& arguments) {
+  int status = std::system(
+      (std::string(VINTREL_BINARY) + " " + arguments + " < /dev/null > screen.txt 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(EndToEnd, ImportSwitchRunsUnattended) {
+  BoardDirectory board;
+  const std::vector<std::string> lines = {"(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3",
+                                          "(U),JANE DOE,03-15-2026,10:30,UTIL.ARC,A,1,2"};
+  WriteWholeFile(board.log, ArchiveFor(lines));
+  EXPECT_EQ(RunBinary("/i 'bbs\\board'"), 0) << ReadWholeFile("screen.txt");
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(lines));
+  EXPECT_EQ(ReadWholeFile(board.archive), ArchiveFor(lines));
+  EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
+
+  EXPECT_EQ(RunBinary("/I 'BBS\\BOARD'"), kFileNotFound);
+  EXPECT_NE(ReadWholeFile("screen.txt").find("\nError - File not found -\n"), std::string::npos)
+      << ReadWholeFile("screen.txt");
+  EXPECT_EQ(RunBinary("/I 'NO\\DIR'"), kPathNotFound);
+  EXPECT_NE(ReadWholeFile("screen.txt").find("\nError - File / Path / Disk Error -\n"),
+            std::string::npos);
+}
+
+TEST(EndToEnd, ImportFromTheMenuInARealTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  BoardDirectory board;
+  WriteWholeFile(board.log, "(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3\r\n");
+  TmuxDriver tmux;
+  tmux.Start(board.directory.path.string(),
+             std::string("TERM=xterm ") + VINTREL_BINARY + "; echo exit-status=$? > status.txt");
+  ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
+  tmux.Keys("1");
+  ASSERT_TRUE(tmux.WaitFor("Please enter the path to Download.TXT (C:\\PCB) ->")) << tmux.Screen();
+  tmux.Keys("'bbs\\board' Enter");
+  ASSERT_TRUE(tmux.WaitFor("Press a key to continue.")) << tmux.Screen();
+  std::string screen = tmux.Screen();
+  EXPECT_NE(screen.find("\nWorking...\n(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3\n"),
+            std::string::npos)
+      << screen;
+  tmux.Keys("x");
+  ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
+  tmux.Keys("9");
+  for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n");
+  EXPECT_EQ(ReadWholeFile(kDatabaseName),
+            RecordFor("(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3"));
+  EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
 }
 
 }  // namespace

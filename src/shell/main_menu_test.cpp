@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_console.h"
+#include "database/import_fixture.h"
 #include "shell/error_handler.h"
+#include "shell/program.h"
 #include "shell/recording_bindings.h"
 #include "shell/screen_helpers.h"
 
@@ -91,6 +93,23 @@ TEST(ErrorHandler, ShowsTheMessageOfTheCodeOnRow8) {
     EXPECT_EQ(rows[9], "") << c.code;
     EXPECT_EQ(rows[0], CenterText("Vintrel"));
   }
+}
+
+// Choosing the import twice in one run: the data files of the first were closed before the menu
+// came back, and the second finds the log gone.
+TEST(MainMenuImport, ASecondImportFindsTheLogGone) {
+  BoardDirectory board;
+  WriteWholeFile(board.log, "(D),A,03-15-2026,09:05,A.ZIP\r\n");
+  ScriptedConsole session;
+  session.Type("1BBS\\BOARD\rk");
+  session.Type("1BBS\\BOARD\r");
+  EXPECT_EQ(RunProgram(session.console, ""), kFileNotFound);
+  EXPECT_EQ(session.Rows()[7], "Error - File not found -");
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordFor("(D),A,03-15-2026,09:05,A.ZIP"));
+  EXPECT_EQ(ReadWholeFile(board.archive), "(D),A,03-15-2026,09:05,A.ZIP\r\n");
+  int menus = 0;
+  for (const ScreenRows& rows : session.waits) menus += rows[16] == "Please Enter your selection:";
+  EXPECT_EQ(menus, 2);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_console.h"
+#include "database/import_fixture.h"
 #include "shell/program.h"
 #include "shell/recording_bindings.h"
+#include "shell/screen_helpers.h"
 
 namespace vintrel {
 namespace {
@@ -94,6 +96,59 @@ TEST(RunProgram, BlankTailOpensTheMenu) {
   EXPECT_EQ(RunProgram(session.console, "   "), 0);
   EXPECT_EQ(session.waits.size(), 1u);
   EXPECT_EQ(session.waits[0][15], "9) Exit Vintrel");
+}
+
+// The import switch with the real routine: the directory reaches it upper-cased and is found
+// whatever the case of its name on disk.
+struct ImportSwitchTest : ::testing::Test {
+  BoardDirectory board;
+  ScriptedConsole session;
+  const std::vector<std::string> lines = {"(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3",
+                                          "(U),JANE DOE,03-15-2026,10:30,UTIL.ARC,A,1,2"};
+};
+
+TEST_F(ImportSwitchTest, ImportsWithoutAQuestion) {
+  WriteWholeFile(board.log, ArchiveFor(lines));
+  EXPECT_EQ(RunProgram(session.console, "/i bbs\\board"), 0);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(lines));
+  EXPECT_EQ(ReadWholeFile(board.archive), ArchiveFor(lines));
+  EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
+  EXPECT_TRUE(session.waits.empty());
+  // The run ends at slot 2 ("/" alone) after one more banner.
+  ScreenRows rows = session.Rows();
+  EXPECT_EQ(rows[0], CenterText("Vintrel"));
+  for (int row = 5; row <= 25; ++row) EXPECT_EQ(rows[row - 1], "") << row;
+}
+
+TEST_F(ImportSwitchTest, FilesAreClosedBetweenSwitches) {
+  WriteWholeFile(board.log, ArchiveFor(lines));
+  // The second import opens the archive and the database again; then the log is missing.
+  EXPECT_EQ(RunProgram(session.console, "/I BBS\\BOARD /IBBS\\BOARD"), kFileNotFound);
+  EXPECT_EQ(session.Rows()[7], "Error - File not found -");
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(lines));
+  EXPECT_EQ(ReadWholeFile(board.archive), ArchiveFor(lines));
+}
+
+TEST_F(ImportSwitchTest, FailuresEndTheRunWithTheirMessageAndCode) {
+  EXPECT_EQ(RunProgram(session.console, "/I NO\\SUCH\\DIR /U SMITH"), kPathNotFound);
+  EXPECT_EQ(session.Rows()[7], "Error - File / Path / Disk Error -");
+  EXPECT_FALSE(fs::exists(kDatabaseName));
+
+  WriteWholeFile(board.log, "");
+  ScriptedConsole again;
+  EXPECT_EQ(RunProgram(again.console, "/I BBS\\BOARD"), kInputPastEndOfFile);
+  EXPECT_EQ(again.Rows()[7], "Error - File / Path / Disk Error -");
+  EXPECT_EQ(board.BoardFiles(), (std::vector<std::string>{"DOWNLOAD.OLD", "DOWNLOAD.TXT"}));
+}
+
+TEST_F(ImportSwitchTest, WithoutAValueTheImportAsks) {
+  WriteWholeFile(board.log, ArchiveFor(lines));
+  session.Type("bbs\\BOARD\rk");
+  EXPECT_EQ(RunProgram(session.console, "/I"), 0);
+  ASSERT_FALSE(session.waits.empty());
+  EXPECT_EQ(session.waits[0][7], "Please enter the path to Download.TXT (C:\\PCB) ->");
+  EXPECT_EQ(session.waits.back()[24], CenterText("Press a key to continue."));
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(lines));
 }
 
 }  // namespace

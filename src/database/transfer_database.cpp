@@ -1,0 +1,100 @@
+#include "database/transfer_database.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "console/failure.h"
+
+namespace vintrel {
+
+namespace {
+
+// About 1 MiB of whole records per read: a scan of the file costs one system call per block.
+constexpr std::size_t kBlockRecords = 16384;
+// The highest number whose record still ends at an offset the file system can express.
+constexpr std::int64_t kLastRecordNumber =
+    std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(kRecordSize);
+
+std::int64_t RecordOffset(std::int64_t n) {
+  if (n < 1 || n > kLastRecordNumber) RaiseFailure(kBadRecordNumber);
+  return (n - 1) * static_cast<std::int64_t>(kRecordSize);
+}
+
+void ForgetBlock(TransferDatabase& database) {
+  database.blockFirst = 0;
+  database.blockRecords = 0;
+}
+
+bool InBlock(const TransferDatabase& database, std::int64_t n) {
+  return database.blockRecords > 0 && n >= database.blockFirst &&
+         n - database.blockFirst < static_cast<std::int64_t>(database.blockRecords);
+}
+
+void CopyFromBlock(TransferDatabase& database, std::int64_t n) {
+  std::size_t at = static_cast<std::size_t>(n - database.blockFirst) * kRecordSize;
+  std::memcpy(database.buffer.bytes.data(), database.block.data() + at, kRecordSize);
+}
+
+}  // namespace
+
+void OpenDatabase(TransferDatabase& database) {
+  database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite);
+  database.atEnd = false;
+  ForgetBlock(database);
+}
+
+void ReadRecord(TransferDatabase& database, std::int64_t n) {
+  std::int64_t offset = RecordOffset(n);
+  if (!InBlock(database, n)) {
+    ForgetBlock(database);
+    database.block.resize(kBlockRecords * kRecordSize);
+    std::size_t got =
+        ReadFileAt(database.file, offset, database.block.data(), database.block.size());
+    if (got < kRecordSize) {
+      // A short read: what there was goes to the front, the rest of the buffer is zero. The block
+      // is not kept, so a later read looks at the file again.
+      std::memcpy(database.buffer.bytes.data(), database.block.data(), got);
+      std::fill(database.buffer.bytes.begin() + static_cast<std::ptrdiff_t>(got),
+                database.buffer.bytes.end(), '\0');
+      database.atEnd = true;
+      return;
+    }
+    database.blockFirst = n;
+    database.blockRecords = got / kRecordSize;
+  }
+  CopyFromBlock(database, n);
+  database.atEnd = false;
+}
+
+void WriteRecord(TransferDatabase& database, std::int64_t n) {
+  std::int64_t offset = RecordOffset(n);
+  // Appends follow one another at the write position and so collect in the file's write buffer;
+  // only a jump elsewhere writes out what is buffered first.
+  if (WritePosition(database.file) != offset) SetWritePosition(database.file, offset);
+  WriteFile(database.file, std::string_view(database.buffer.bytes.data(), kRecordSize));
+  // The block may hold the old bytes of this record.
+  ForgetBlock(database);
+  database.atEnd = false;
+}
+
+std::int64_t NextFreeRecord(TransferDatabase& database, const std::function<void()>& onRead) {
+  std::int64_t r = 1;
+  while (!AtEnd(database)) {
+    ReadRecord(database, r);
+    ++r;
+    if (onRead) onRead();
+  }
+  return r - 1;
+}
+
+void CloseDatabase(TransferDatabase& database) {
+  FileId file = database.file;
+  database.file = kNoFile;
+  ForgetBlock(database);
+  database.block.clear();
+  database.block.shrink_to_fit();
+  CloseFile(file);
+}
+
+}  // namespace vintrel

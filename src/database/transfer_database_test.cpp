@@ -1,0 +1,157 @@
+#include "database/transfer_database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/failure.h"
+#include "console/temp_directory.h"
+
+namespace vintrel {
+namespace {
+
+std::string Record(char fill) {
+  return std::string(kRecordSize, fill);
+}
+
+std::string BufferBytes(const TransferDatabase& database) {
+  return std::string(database.buffer.bytes.data(), kRecordSize);
+}
+
+template <typename Action>
+int FailureOf(Action action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+struct DatabaseTest : ::testing::Test {
+  TempDirectory directory;
+  TransferDatabase database;
+  void TearDown() override { CloseAllFiles(); }
+};
+
+TEST_F(DatabaseTest, NextFreeRecordReadsUntilAShortRead) {
+  struct Case {
+    std::string file;
+    std::int64_t next;
+    std::string bufferAfter;
+  } cases[] = {
+      {"", 1, std::string(kRecordSize, '\0')},
+      {Record('a') + Record('b') + Record('c'), 4, std::string(kRecordSize, '\0')},
+      {Record('a') + Record('b') + Record('c') + std::string(14, 'p'), 4,
+       std::string(14, 'p') + std::string(kRecordSize - 14, '\0')},
+  };
+  for (const Case& c : cases) {
+    WriteWholeFile(kDatabaseName, c.file);
+    OpenDatabase(database);
+    EXPECT_FALSE(AtEnd(database));
+    int reads = 0;
+    EXPECT_EQ(NextFreeRecord(database, [&] { ++reads; }), c.next) << c.file.size();
+    EXPECT_EQ(reads, c.next) << c.file.size();
+    EXPECT_TRUE(AtEnd(database));
+    EXPECT_EQ(BufferBytes(database), c.bufferAfter) << c.file.size();
+    CloseDatabase(database);
+  }
+}
+
+TEST_F(DatabaseTest, OpenCreatesAnEmptyFile) {
+  OpenDatabase(database);
+  EXPECT_TRUE(std::filesystem::exists(kDatabaseName));
+  EXPECT_EQ(std::filesystem::file_size(kDatabaseName), 0u);
+  EXPECT_FALSE(AtEnd(database));
+}
+
+TEST_F(DatabaseTest, AppendingOverwritesAPartialLastRecord) {
+  std::string whole = Record('a') + Record('b') + Record('c');
+  WriteWholeFile(kDatabaseName, whole + std::string(14, 'p'));
+  OpenDatabase(database);
+  std::int64_t next = NextFreeRecord(database, nullptr);
+  database.buffer.bytes.fill('N');
+  WriteRecord(database, next);
+  EXPECT_FALSE(AtEnd(database));
+  WriteRecord(database, next + 1);
+  CloseDatabase(database);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), whole + Record('N') + Record('N'));
+}
+
+TEST_F(DatabaseTest, ReadsFillTheBufferAndOnlyShortReadsSetAtEnd) {
+  WriteWholeFile(kDatabaseName, Record('a') + Record('b') + std::string(5, 'p'));
+  OpenDatabase(database);
+  ReadRecord(database, 2);
+  EXPECT_EQ(BufferBytes(database), Record('b'));
+  EXPECT_FALSE(AtEnd(database));
+  ReadRecord(database, 40);
+  EXPECT_EQ(BufferBytes(database), std::string(kRecordSize, '\0'));
+  EXPECT_TRUE(AtEnd(database));
+  ReadRecord(database, 1);
+  EXPECT_EQ(BufferBytes(database), Record('a'));
+  EXPECT_FALSE(AtEnd(database));
+  ReadRecord(database, 3);
+  EXPECT_EQ(BufferBytes(database), std::string(5, 'p') + std::string(kRecordSize - 5, '\0'));
+  EXPECT_TRUE(AtEnd(database));
+  WriteRecord(database, 3);  // writes the buffer as it stands
+  EXPECT_FALSE(AtEnd(database));
+  CloseDatabase(database);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName),
+            Record('a') + Record('b') + std::string(5, 'p') + std::string(kRecordSize - 5, '\0'));
+}
+
+TEST_F(DatabaseTest, AReadAfterAWriteSeesTheNewBytes) {
+  WriteWholeFile(kDatabaseName, Record('a') + Record('b') + Record('c'));
+  OpenDatabase(database);
+  ReadRecord(database, 1);  // the block now holds all three records
+  database.buffer.bytes.fill('X');
+  WriteRecord(database, 2);
+  ReadRecord(database, 2);
+  EXPECT_EQ(BufferBytes(database), Record('X'));
+  ReadRecord(database, 3);
+  EXPECT_EQ(BufferBytes(database), Record('c'));
+  database.buffer.bytes.fill('Y');
+  WriteRecord(database, 4);  // appended while the last read was served from the block
+  ReadRecord(database, 4);
+  EXPECT_EQ(BufferBytes(database), Record('Y'));
+  EXPECT_FALSE(AtEnd(database));
+}
+
+TEST_F(DatabaseTest, WritingPastTheEndExtendsTheFile) {
+  OpenDatabase(database);
+  database.buffer.bytes.fill('Z');
+  WriteRecord(database, 3);
+  CloseDatabase(database);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), std::string(2 * kRecordSize, '\0') + Record('Z'));
+}
+
+TEST_F(DatabaseTest, RecordNumbersBelowOneOrBeyondTheFileSizeLimitAreBad) {
+  OpenDatabase(database);
+  for (std::int64_t n : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{INT64_MAX}}) {
+    EXPECT_EQ(FailureOf([&] { ReadRecord(database, n); }), kBadRecordNumber) << n;
+    EXPECT_EQ(FailureOf([&] { WriteRecord(database, n); }), kBadRecordNumber) << n;
+  }
+}
+
+// A scan or an append of many records costs a handful of system calls, not one per record.
+TEST_F(DatabaseTest, ScansAndAppendsGoThroughLargeBlocks) {
+  constexpr std::int64_t kRecords = 40000;  // about 2.4 MB
+  OpenDatabase(database);
+  InjectFileFault(0, 0);
+  for (std::int64_t n = 1; n <= kRecords; ++n) {
+    database.buffer.bytes.fill(static_cast<char>('A' + n % 26));
+    WriteRecord(database, n);
+  }
+  FlushFile(database.file);
+  EXPECT_LT(FileOperationCount(), kRecords / 100);
+  EXPECT_EQ(std::filesystem::file_size(kDatabaseName), kRecords * kRecordSize);
+
+  InjectFileFault(0, 0);
+  EXPECT_EQ(NextFreeRecord(database, nullptr), kRecords + 1);
+  EXPECT_LT(FileOperationCount(), 10);
+  ReadRecord(database, 12345);
+  EXPECT_EQ(BufferBytes(database), Record(static_cast<char>('A' + 12345 % 26)));
+}
+
+}  // namespace
+}  // namespace vintrel
