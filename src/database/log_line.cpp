@@ -45,7 +45,9 @@ float StoredNumber(double value) {
   if (std::isnan(value)) return 0.0f;
   if (value > FLT_MAX) return FLT_MAX;
   if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(value);
+  // A zero is stored as four zero bytes, also when it came as "-0" or as an underflow.
+  float stored = static_cast<float>(value);
+  return stored == 0.0f ? 0.0f : stored;
 }
 
 void SetRecordFromLogLine(TransferRecord& record, const std::string& line) {

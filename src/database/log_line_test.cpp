@@ -120,5 +120,9 @@ TEST(LogLine, NumbersOutsideTheSingleRangeSaturate) {
   for (const Case& c : cases) EXPECT_EQ(StoredNumber(c.value), c.stored) << c.value;
 }
 
+TEST(LogLine, NegativeZeroIsStoredAsFourZeroBytes) {
+  for (double value : {-0.0, -1e-50}) EXPECT_FALSE(std::signbit(StoredNumber(value))) << value;
+}
+
 }  // namespace
 }  // namespace vintrel
