@@ -3,6 +3,7 @@
 #include "reports/report_frame.h"
 #include "reports/report_style.h"
 #include "summaries/activity_line.h"
+#include "summaries/activity_listings.h"
 #include "summaries/month_question.h"
 #include "summaries/record_dates.h"
 
@@ -33,10 +34,6 @@ void TakeMonth(const std::string& argument, ReportRun& run) {
   run.selectedMonth = MonthText(argument);
 }
 
-constexpr const char* kPrinterTitle = "     Vintrel   Ver. 2.0";
-constexpr const char* kFileTitle = "     Vintrel  Ver. 2.0";
-constexpr int kFileRuleLength = 42;
-
 constexpr TotalLineStyle TodayTotal(Ending ending) {
   return {.items = {{kText, "Files transfered to/from this system for "},
                     {kToday},
@@ -52,21 +49,13 @@ constexpr TotalLineStyle MonthTotal(Ending ending) {
       .ending = ending};
 }
 
-// The screen's total line is left open, so the window does not scroll past it.
-constexpr ListingStyle ScreenListing(TotalLineStyle total) {
-  return {.steps = {kBanner, kHeadings, kScrollHint, kListingWindow, kScan, kEmptyLine, kCountsLine,
-                    kTotalLine, kWholeScreen, kWaitForKey},
-          .keys = kScrollPause,
-          .total = total};
-}
-
 // Both reports write the same file header: an empty line first, 42-sign rules.
 constexpr ListingStyle FileListing(TotalLineStyle total) {
   return {.steps = {kBanner, kOpenOutput, kEmptyLine, kRule, kTitle, kHostLine, kCopyright, kRule,
                     kProgressDots, kEmptyLine, kEmptyLine, kHeadings, kScan, kEmptyLine,
                     kCountsLine, kTotalLine, kEmptyLine},
-          .ruleLength = kFileRuleLength,
-          .title = kFileTitle,
+          .ruleLength = 42,
+          .title = "     Vintrel  Ver. 2.0",
           .hostLine = kHostText,
           .keys = kKeysNotRead,
           .dot = kDotAtEndOfPass,
@@ -91,18 +80,8 @@ constexpr ReportStyle kTodayStyle{
     .headings = kActivityHeadings,
     .isHit = IsTransferOfToday,
     .hitLine = ActivityLine,
-    .screen = ScreenListing(TodayTotal(Join)),
-    // Four empty lines before the headings, the dots starting after the first two; keys typed
-    // while printing are thrown away.
-    .printer = {.steps = {kBanner, kOpenOutput, kRule, kTitle, kHostLine, kCopyright, kRule,
-                          kEmptyLine, kEmptyLine, kProgressDots, kEmptyLine, kEmptyLine, kHeadings,
-                          kScan, kEmptyLine, kCountsLine, kTotalLine, kEmptyLine},
-                .ruleLength = 41,
-                .title = kPrinterTitle,
-                .hostLine = kHostText,
-                .keys = kKeysSwallowed,
-                .dot = kDotBeforeRead,
-                .total = TodayTotal(NewLine)},
+    .screen = ActivityScreenListing(TodayTotal(Join)),
+    .printer = TodayPrinterListing(TodayTotal(NewLine)),
     .file = FileListing(TodayTotal(NewLine)),
 };
 
@@ -124,7 +103,7 @@ constexpr ReportStyle kMonthStyle{
     .headings = kActivityHeadings,
     .isHit = IsTransferOfMonth,
     .hitLine = ActivityLine,
-    .screen = ScreenListing(MonthTotal(Join)),
+    .screen = ActivityScreenListing(MonthTotal(Join)),
     // The dots start only after the header; the keyboard is not read, so keys typed while
     // printing wait for the next question.
     .printer = {.steps = {kBanner, kOpenOutput, kRule, kTitle, kHostLine, kCopyright, kRule,

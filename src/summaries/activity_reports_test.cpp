@@ -33,12 +33,6 @@ const std::string kMno = Activity("JANE DOE", "MNO.ZIP", "04-15-2026", "Download
 const std::string kLow = Activity("LOW KIND", "LOW.ZIP", "03-15-2026", "Unknown");
 const std::string kDec = Activity("BOB", "DEC.ZIP", "12-31-2025", "Download");
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 std::string TodayTotal(const std::string& date, int hits) {
   return "Files transfered to/from this system for " + date + " total  " + std::to_string(hits) +
          " ";
@@ -46,10 +40,6 @@ std::string TodayTotal(const std::string& date, int hits) {
 std::string MonthTotal(int hits) {
   return "Files transfered to/from this system for the selected month. Total =  " +
          std::to_string(hits) + " ";
-}
-
-std::string Closing(int downloads, int uploads, const std::string& total) {
-  return "\r\n" + CountsText(downloads, uploads) + "\r\n" + total + "\r\n\r\n";
 }
 
 const std::string kTodayPrinterHeader =

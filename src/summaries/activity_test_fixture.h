@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,19 @@ inline std::string EmptyLines(int count) {
   std::string lines;
   for (int i = 0; i < count; ++i) lines += "\r\n";
   return lines;
+}
+
+// Activity lines, each ended.
+inline std::string Lines(std::initializer_list<std::string> lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// The closing block on the printer or in a file: an empty line, the counts, the total line and
+// one more empty line.
+inline std::string Closing(int downloads, int uploads, const std::string& total) {
+  return "\r\n" + CountsText(downloads, uploads) + "\r\n" + total + "\r\n\r\n";
 }
 
 inline const std::string kActivityHeadingLines =
