@@ -18,7 +18,7 @@ int CurrentColumn(const Console& console, const OutputChannel& channel) {
 
 void WriteBytes(Console& console, OutputChannel& channel, std::string_view bytes) {
   if (channel.kind == ChannelKind::kScreen) {
-    for (unsigned char byte : bytes) ScreenPutByte(console.screen, byte);
+    ScreenPutBytes(console.screen, bytes);
     if (++console.printsSinceShow >= kPrintsPerShow) ShowProgress(console);
     return;
   }

@@ -141,9 +141,27 @@ double RadixValue(std::string_view text) {
   return value;
 }
 
+// Whether a character after a run of digits could still be part of the number.
+bool ContinuesNumber(char c) {
+  return IsDigit(c) || IsIgnored(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
 }  // namespace
 
 double NumericValue(std::string_view text) {
+  // Most texts (every number of a log line) are a plain run of digits; up to 15 of them a double
+  // holds exactly, so they need no parse.
+  constexpr std::size_t kExactDigits = 15;
+  std::size_t length = 0;
+  std::uint64_t whole = 0;
+  while (length < text.size() && length <= kExactDigits && IsDigit(text[length])) {
+    whole = whole * 10 + static_cast<std::uint64_t>(text[length] - '0');
+    ++length;
+  }
+  if (length > 0 && length <= kExactDigits &&
+      (length == text.size() || !ContinuesNumber(text[length]))) {
+    return static_cast<double>(whole);
+  }
   Cursor cursor{text};
   if (cursor.Peek() == '&') return RadixValue(text.substr(cursor.position + 1));
   return DecimalValue(cursor);

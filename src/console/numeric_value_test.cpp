@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"0.25", 0.25}, ValueCase{".5", 0.5}, ValueCase{"5.", 5},
                     ValueCase{"007", 7}, ValueCase{"0.1", 0.1}, ValueCase{"1.5E3", 1500},
                     ValueCase{"1.5e-3", 0.0015}, ValueCase{"2D2", 200}, ValueCase{"2d+2", 200},
-                    ValueCase{"1E", 1}, ValueCase{"1E-", 1}, ValueCase{"12.5E0", 12.5}));
+                    ValueCase{"1E", 1}, ValueCase{"1E-", 1}, ValueCase{"12.5E0", 12.5},
+                    ValueCase{"999999999999999", 999999999999999.0},
+                    ValueCase{"1234567890123456", 1234567890123456.0}, ValueCase{"12e1", 120}));
 
 INSTANTIATE_TEST_SUITE_P(IgnoredCharacters, NumericValueTest,
                          testing::Values(ValueCase{"1 2", 12}, ValueCase{" - 3", -3},

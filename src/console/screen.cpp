@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <cstring>
+
 #include "console/failure.h"
 
 namespace vintrel {
@@ -29,6 +31,19 @@ void ScreenPutByte(Screen& screen, std::uint8_t byte) {
   screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] = byte;
   ++screen.changes;
   if (++screen.cursorColumn > Screen::kColumns) ScreenNewLine(screen);
+}
+
+void ScreenPutBytes(Screen& screen, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = static_cast<std::size_t>(Screen::kColumns - screen.cursorColumn + 1);
+    const std::size_t count = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(&screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1], bytes.data(), count);
+    // One change per byte, as byte by byte.
+    screen.changes += count;
+    screen.cursorColumn += static_cast<int>(count);
+    bytes.remove_prefix(count);
+    if (screen.cursorColumn > Screen::kColumns) ScreenNewLine(screen);
+  }
 }
 
 void ScreenBackspace(Screen& screen) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The 25x80 text screen as the program sees it: cells of code-page-437 bytes, the cursor and the
 // scroll window. Views (terminal, plain) only read it.
@@ -32,6 +33,8 @@ struct Screen {
 // the scroll window (scrolling it when on its bottom row). Every byte, control bytes included, is
 // one cell: nothing a data file holds moves the cursor by itself.
 void ScreenPutByte(Screen& screen, std::uint8_t byte);
+// The same as ScreenPutByte for each byte in turn, a row's worth at a time.
+void ScreenPutBytes(Screen& screen, std::string_view bytes);
 // Cursor to column 1 of the next row of the scroll window, scrolling it when on its bottom row.
 void ScreenNewLine(Screen& screen);
 void ScreenBackspace(Screen& screen);

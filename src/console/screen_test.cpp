@@ -21,5 +21,46 @@ TEST(Screen, NewLineOnWindowBottomScrollsOnlyTheWindow) {
   EXPECT_EQ(screen.cursorColumn, 1);
 }
 
+// Writing a run of bytes at once must leave exactly the screen that writing them one by one does:
+// the same cells, cursor and count of changes, across row ends, window scrolls and row 25.
+TEST(Screen, PutBytesEqualsPuttingEachByte) {
+  struct Case {
+    const char* name;
+    int windowTop, windowBottom, row, column;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"empty run", 1, 25, 5, 7, 0},
+      {"within a row", 1, 25, 3, 10, 20},
+      {"ends on the last column", 1, 25, 3, 61, 20},
+      {"wraps once", 1, 25, 3, 70, 30},
+      {"several rows from column 1", 1, 25, 2, 1, 250},
+      {"scrolls a window", 5, 16, 15, 40, 300},
+      {"fills the bottom row exactly", 5, 16, 16, 1, 80},
+      {"longer than the window", 5, 16, 6, 1, 2000},
+      {"one-row window", 12, 12, 12, 79, 170},
+      {"on row 25 below the window", 1, 24, 25, 75, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (std::size_t i = 0; i < c.length; ++i) bytes += static_cast<char>(1 + (i * 7) % 254);
+    Screen bulk;
+    for (int row = 1; row <= 25; ++row)
+      bulk.cells[row - 1].fill(static_cast<std::uint8_t>('a' + row));
+    SetScrollWindow(bulk, c.windowTop, c.windowBottom);
+    SetCursor(bulk, c.row, c.column);
+    Screen single = bulk;
+    ScreenPutBytes(bulk, bytes);
+    for (unsigned char byte : bytes) ScreenPutByte(single, byte);
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(ScreenRow(bulk, row, false), ScreenRow(single, row, false)) << "row " << row;
+    }
+    EXPECT_EQ(bulk.cursorRow, single.cursorRow);
+    EXPECT_EQ(bulk.cursorColumn, single.cursorColumn);
+    EXPECT_EQ(bulk.changes, single.changes);
+  }
+}
+
 }  // namespace
 }  // namespace vintrel

@@ -1,5 +1,7 @@
 #include "console/text_reader.h"
 
+#include <cstring>
+
 #include "console/failure.h"
 
 namespace vintrel {
@@ -19,6 +21,12 @@ bool HaveByte(TextReader& reader) {
   std::size_t got = ReadFileAt(reader.file, reader.offset, reader.buffer.data(), kReadSize);
   reader.buffer.resize(got);
   return got > 0;
+}
+
+// The position of the first `byte` in bytes[from, to), or `to`.
+std::size_t Find(const char* bytes, std::size_t from, std::size_t to, char byte) {
+  const void* found = std::memchr(bytes + from, byte, to - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : to;
 }
 
 }  // namespace
@@ -44,8 +52,10 @@ std::string ReadTextLine(TextReader& reader) {
     const char* bytes = reader.buffer.data();
     std::size_t size = reader.buffer.size();
     std::size_t start = reader.position;
-    std::size_t at = start;
-    while (at < size && bytes[at] != '\r' && bytes[at] != '\0' && bytes[at] != kEndMark) ++at;
+    // The first CR, NUL or end mark: three memchr passes beat one loop testing every byte.
+    std::size_t at = Find(bytes, start, size, '\r');
+    at = Find(bytes, start, at, '\0');
+    at = Find(bytes, start, at, kEndMark);
     line.append(bytes + start, at - start);
     reader.position = at;
     if (at == size) continue;

@@ -51,9 +51,9 @@ float StoredNumber(double value) {
 }
 
 void SetRecordFromLogLine(TransferRecord& record, const std::string& line) {
-  std::array<std::string, kFieldCount> fields;
-  std::string rest = line;
-  for (std::string& field : fields) NextToken(rest, ",", field);
+  std::array<std::string_view, kFieldCount> fields;
+  std::string_view rest = line;
+  for (std::string_view& field : fields) field = NextToken(rest, ",");
 
   std::string_view marker = First(fields[0], 3);
   // A line of neither kind gets a blank, so that no report counts it as an upload or a download.

@@ -16,7 +16,8 @@ std::string_view Piece(std::string_view text, std::size_t from, std::size_t coun
 void SetTextField(TransferRecord& record, FieldSpan span, std::string_view text) {
   char* field = record.bytes.data() + span.offset;
   std::size_t kept = std::min(text.size(), span.width);
-  std::memcpy(field, text.data(), kept);
+  // An empty view may have no data pointer at all.
+  if (kept > 0) std::memcpy(field, text.data(), kept);
   std::memset(field + kept, ' ', span.width - kept);
 }
 

@@ -16,35 +16,48 @@ std::size_t FirstWhere(std::string_view text, std::size_t from, IsDelimiter isDe
 }
 
 template <typename IsDelimiter>
-void CutToken(std::string& text, IsDelimiter isDelimiter, std::string& token) {
-  const std::string_view view = text;
-  const std::size_t start = FirstWhere(view, 0, isDelimiter, false);
-  if (start == view.size()) {
-    text.clear();
-    return;
+std::string_view CutToken(std::string_view& text, IsDelimiter isDelimiter) {
+  const std::size_t start = FirstWhere(text, 0, isDelimiter, false);
+  if (start == text.size()) {
+    text = std::string_view();
+    return std::string_view();
   }
-  const std::size_t end = FirstWhere(view, start, isDelimiter, true);
-  token.assign(view.substr(start, end - start));
-  const std::size_t rest = FirstWhere(view, end, isDelimiter, false);
-  text.erase(0, rest);
+  const std::size_t end = FirstWhere(text, start, isDelimiter, true);
+  const std::string_view token = text.substr(start, end - start);
+  text.remove_prefix(FirstWhere(text, end, isDelimiter, false));
+  return token;
 }
 
 }  // namespace
 
-// The import cuts eight fields from every log line with one delimiter, so that case compares
-// bytes directly; other sets go through a byte-indexed table.
-void NextToken(std::string& text, std::string_view delimiters, std::string& token) {
-  token.clear();
+// The import cuts eight fields from every log line with one delimiter: that case searches for the
+// byte with memchr; other sets go through a byte-indexed table.
+std::string_view NextToken(std::string_view& text, std::string_view delimiters) {
   if (delimiters.size() == 1) {
     const char delimiter = delimiters[0];
-    CutToken(
-        text, [delimiter](char c) { return c == delimiter; }, token);
-    return;
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == delimiter) ++start;
+    if (start == text.size()) {
+      text = std::string_view();
+      return std::string_view();
+    }
+    std::size_t end = text.find(delimiter, start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view token = text.substr(start, end - start);
+    while (end < text.size() && text[end] == delimiter) ++end;
+    text.remove_prefix(end);
+    return token;
   }
   std::array<bool, 256> contains{};
   for (unsigned char c : delimiters) contains[c] = true;
-  CutToken(
-      text, [&contains](char c) { return contains[static_cast<unsigned char>(c)]; }, token);
+  return CutToken(text, [&contains](char c) { return contains[static_cast<unsigned char>(c)]; });
+}
+
+void NextToken(std::string& text, std::string_view delimiters, std::string& token) {
+  std::string_view rest = text;
+  const std::string_view cut = NextToken(rest, delimiters);
+  token.assign(cut);
+  text.erase(0, text.size() - rest.size());
 }
 
 }  // namespace vintrel

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vintrel {
@@ -27,6 +28,12 @@ TEST_P(NextTokenTest, CutsOneToken) {
   std::string token = "stale";
   NextToken(text, GetParam().delimiters, token);
   EXPECT_EQ(token, GetParam().token);
+  EXPECT_EQ(text, GetParam().rest);
+}
+
+TEST_P(NextTokenTest, CutsTheSameTokenFromAView) {
+  std::string_view text = GetParam().text;
+  EXPECT_EQ(NextToken(text, GetParam().delimiters), GetParam().token);
   EXPECT_EQ(text, GetParam().rest);
 }
 
