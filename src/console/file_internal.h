@@ -54,6 +54,7 @@ struct OpenSlot {
   pid_t child = -1;       // the command behind a pipe
   std::string pending;    // buffered bytes, to land at pendingStart
   std::int64_t pendingStart = 0;
+  std::int64_t writebackFrom = -1;  // written but not yet handed to the disk; -1: nothing
 };
 
 // A free slot of the table (67 when all are in use), and taking it once the file is open.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,20 @@ std::size_t WriteAll(const OpenSlot& slot, std::int64_t offset, const char* byte
   return done;
 }
 
+// Bytes a file collects before they are handed to the disk ahead of its sync.
+constexpr std::int64_t kWritebackBytes = 1 << 20;
+
+// A large import writes the archive and the database in full and then syncs both: handing each
+// written megabyte to the disk at once lets the disk work while the import goes on, so the sync
+// at the end has little left to wait for. Only a hint: the sync still reports any failure.
+void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to) {
+  if (slot.isStream || to <= from) return;
+  if (slot.writebackFrom < 0 || slot.writebackFrom > from) slot.writebackFrom = from;
+  if (to - slot.writebackFrom < kWritebackBytes) return;
+  sync_file_range(slot.fd, slot.writebackFrom, to - slot.writebackFrom, SYNC_FILE_RANGE_WRITE);
+  slot.writebackFrom = -1;
+}
+
 void RequireWritable(const OpenSlot& slot) {
   if (slot.mode == OpenMode::kRead) RaiseFailure(kBadFileMode);
 }
@@ -45,6 +60,7 @@ void FlushSlot(OpenSlot& slot) {
   std::size_t done = WriteAll(slot, slot.pendingStart, slot.pending.data(), slot.pending.size());
   int error = errno;
   slot.pending.erase(0, done);
+  StartWriteback(slot, slot.pendingStart, slot.pendingStart + static_cast<std::int64_t>(done));
   slot.pendingStart += done;
   if (!slot.pending.empty()) RaiseFileFailure(FileOp::kWrite, error, slot.isPrinter);
 }

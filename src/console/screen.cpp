@@ -8,9 +8,14 @@ namespace vintrel {
 
 namespace {
 
+static_assert(sizeof(Screen::cells) == Screen::kRows * Screen::kColumns, "rows must be contiguous");
+
 void ScrollWindowUp(Screen& screen) {
-  for (int row = screen.windowTop; row < screen.windowBottom; ++row) {
-    screen.cells[row - 1] = screen.cells[row];
+  // The rows lie one after another: one move shifts the window.
+  const std::size_t rows = static_cast<std::size_t>(screen.windowBottom - screen.windowTop);
+  if (rows > 0) {
+    std::memmove(screen.cells[screen.windowTop - 1].data(), screen.cells[screen.windowTop].data(),
+                 rows * Screen::kColumns);
   }
   screen.cells[screen.windowBottom - 1].fill(' ');
 }

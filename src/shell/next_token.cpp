@@ -30,22 +30,20 @@ std::string_view CutToken(std::string_view& text, IsDelimiter isDelimiter) {
 
 }  // namespace
 
-// The import cuts eight fields from every log line with one delimiter: that case searches for the
-// byte with memchr; other sets go through a byte-indexed table.
+// The import cuts eight short fields from every log line with one delimiter: that case runs plain
+// byte loops, which beat both the generic cut and memchr on such short fields.
 std::string_view NextToken(std::string_view& text, std::string_view delimiters) {
   if (delimiters.size() == 1) {
     const char delimiter = delimiters[0];
-    std::size_t start = 0;
-    while (start < text.size() && text[start] == delimiter) ++start;
-    if (start == text.size()) {
-      text = std::string_view();
-      return std::string_view();
-    }
-    std::size_t end = text.find(delimiter, start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view token = text.substr(start, end - start);
-    while (end < text.size() && text[end] == delimiter) ++end;
-    text.remove_prefix(end);
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    while (at < size && bytes[at] == delimiter) ++at;
+    const std::size_t start = at;
+    while (at < size && bytes[at] != delimiter) ++at;
+    const std::string_view token = text.substr(start, at - start);
+    while (at < size && bytes[at] == delimiter) ++at;
+    text.remove_prefix(at);
     return token;
   }
   std::array<bool, 256> contains{};
