@@ -25,6 +25,10 @@ using Clock = std::chrono::steady_clock;
 // Progress repaints are at most this often; the program may print much faster than a terminal
 // shows.
 constexpr auto kProgressInterval = std::chrono::milliseconds(40);
+// A listing polls for a key before every record; asking the terminal costs a system call, so a
+// poll within this time of the last one answers "no key" without asking. A key is still seen
+// before the listing goes much further.
+constexpr auto kPollInterval = std::chrono::milliseconds(1);
 // A wait wakes up this often to look for a signal.
 constexpr int kWaitMilliseconds = 100;
 // A wait that returns at once with nothing, again and again, means the terminal is gone.
@@ -40,6 +44,7 @@ struct TerminalState {
   std::array<bool, Screen::kRows> rowDrawn{};
   int cursorShown = -1;  // as last set: 0 hidden, 1 shown, -1 unknown
   Clock::time_point lastPaint{};
+  Clock::time_point lastPoll{};
 };
 
 TerminalState state;
@@ -162,6 +167,14 @@ std::string CharacterKey(wint_t character) {
 
 std::string NextKey(bool wait) {
   if (!state.running) RaiseFailure(kInputPastEndOfFile);
+  if (!wait) {
+    const auto now = Clock::now();
+    if (now - state.lastPoll < kPollInterval) {
+      CheckInterrupt();
+      return "";
+    }
+    state.lastPoll = now;
+  }
   timeout(wait ? kWaitMilliseconds : 0);
   int quickEmptyReturns = 0;
   for (;;) {
