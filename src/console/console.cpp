@@ -52,6 +52,14 @@ void LineBreak(Console& console, OutputChannel& channel) {
 
 void PrintText(Console& console, OutputChannel& channel, std::string_view text, Ending ending) {
   int column = CurrentColumn(console, channel);
+  // A progress dot, millions of times a scan: one joined byte that fits goes straight to the
+  // screen, as the general path below would put it.
+  if (ending == Ending::kJoin && text.size() == 1 && channel.kind == ChannelKind::kScreen &&
+      (channel.width == 0 || column <= channel.width)) {
+    ScreenPutByte(console.screen, static_cast<std::uint8_t>(text[0]));
+    if (++console.printsSinceShow >= kPrintsPerShow) ShowProgress(console);
+    return;
+  }
   int length = static_cast<int>(text.size());
   if (channel.width > 0 && column > 1 && channel.width - (column - 1) < length) {
     LineBreak(console, channel);

@@ -39,6 +39,11 @@ void ScreenPutByte(Screen& screen, std::uint8_t byte) {
 }
 
 void ScreenPutBytes(Screen& screen, std::string_view bytes) {
+  // Progress dots come one at a time, millions of them.
+  if (bytes.size() == 1) {
+    ScreenPutByte(screen, static_cast<std::uint8_t>(bytes[0]));
+    return;
+  }
   while (!bytes.empty()) {
     const std::size_t room = static_cast<std::size_t>(Screen::kColumns - screen.cursorColumn + 1);
     const std::size_t count = bytes.size() < room ? bytes.size() : room;

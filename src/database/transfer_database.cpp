@@ -90,6 +90,13 @@ std::int64_t NextFreeRecord(TransferDatabase& database, const std::function<void
     ReadRecord(database, r);
     ++r;
     if (onRead) onRead();
+    // The rest of a block just read needs no look at the file: the same reads, without checking
+    // the block for every record.
+    while (InBlock(database, r)) {
+      CopyFromBlock(database, r);
+      ++r;
+      if (onRead) onRead();
+    }
   }
   return r - 1;
 }
