@@ -32,12 +32,6 @@ void ScreenNewLine(Screen& screen) {
   ++screen.changes;
 }
 
-void ScreenPutByte(Screen& screen, std::uint8_t byte) {
-  screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] = byte;
-  ++screen.changes;
-  if (++screen.cursorColumn > Screen::kColumns) ScreenNewLine(screen);
-}
-
 void ScreenPutBytes(Screen& screen, std::string_view bytes) {
   // Progress dots come one at a time, millions of them.
   if (bytes.size() == 1) {

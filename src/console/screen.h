@@ -29,14 +29,19 @@ struct Screen {
   }
 };
 
-// Writes one byte at the cursor and advances it; past column 80 the cursor goes to the next row of
-// the scroll window (scrolling it when on its bottom row). Every byte, control bytes included, is
-// one cell: nothing a data file holds moves the cursor by itself.
-void ScreenPutByte(Screen& screen, std::uint8_t byte);
-// The same as ScreenPutByte for each byte in turn, a row's worth at a time.
-void ScreenPutBytes(Screen& screen, std::string_view bytes);
 // Cursor to column 1 of the next row of the scroll window, scrolling it when on its bottom row.
 void ScreenNewLine(Screen& screen);
+// Writes one byte at the cursor and advances it; past column 80 the cursor goes to the next row of
+// the scroll window (scrolling it when on its bottom row). Every byte, control bytes included, is
+// one cell: nothing a data file holds moves the cursor by itself. Inline: scans put a progress
+// dot per record.
+inline void ScreenPutByte(Screen& screen, std::uint8_t byte) {
+  screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1] = byte;
+  ++screen.changes;
+  if (++screen.cursorColumn > Screen::kColumns) ScreenNewLine(screen);
+}
+// The same as ScreenPutByte for each byte in turn, a row's worth at a time.
+void ScreenPutBytes(Screen& screen, std::string_view bytes);
 void ScreenBackspace(Screen& screen);
 void SetCursor(Screen& screen, int row, int column, bool hide = false);
 void SetScrollWindow(Screen& screen, int top, int bottom);

@@ -46,7 +46,7 @@ void OpenDatabase(TransferDatabase& database) {
   ForgetBlock(database);
 }
 
-void ReadRecord(TransferDatabase& database, std::int64_t n) {
+void LoadRecord(TransferDatabase& database, std::int64_t n) {
   std::int64_t offset = RecordOffset(n);
   if (!InBlock(database, n)) {
     ForgetBlock(database);

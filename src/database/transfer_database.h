@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,8 +34,21 @@ struct TransferDatabase {
 
 // Opens TALVEX.DAT for reading and writing, creating it empty when missing.
 void OpenDatabase(TransferDatabase& database);
+// ReadRecord when record n is not in the block: reads the block it starts.
+void LoadRecord(TransferDatabase& database, std::int64_t n);
 // Reads record n (n >= 1) into the buffer; a short read zero-fills the rest and sets atEnd.
-void ReadRecord(TransferDatabase& database, std::int64_t n);
+// Inline: a scan reads a million records, nearly all of them from the block in memory.
+inline void ReadRecord(TransferDatabase& database, std::int64_t n) {
+  const std::int64_t at = n - database.blockFirst;
+  if (database.blockRecords > 0 && at >= 0 &&
+      at < static_cast<std::int64_t>(database.blockRecords)) {
+    std::memcpy(database.buffer.bytes.data(),
+                database.block.get() + static_cast<std::size_t>(at) * kRecordSize, kRecordSize);
+    database.atEnd = false;
+    return;
+  }
+  LoadRecord(database, n);
+}
 // Writes the buffer as record n, extending the file when n lies past its end.
 void WriteRecord(TransferDatabase& database, std::int64_t n);
 inline bool AtEnd(const TransferDatabase& database) {
