@@ -8,6 +8,8 @@ namespace vintrel {
 namespace {
 
 constexpr int kZoneWidth = 14;
+constexpr std::string_view kZoneBlanks = "              ";
+static_assert(kZoneBlanks.size() == kZoneWidth);
 constexpr std::size_t kMaxLineInput = 255;
 // Screen writes between two offers to repaint; the view limits the real rate by the clock.
 constexpr std::uint32_t kPrintsPerShow = 512;
@@ -74,7 +76,7 @@ void PrintText(Console& console, OutputChannel& channel, std::string_view text, 
       if (channel.width > 0 && channel.width - (column - 1) < spaces + kZoneWidth) {
         LineBreak(console, channel);
       } else {
-        WriteBytes(console, channel, std::string(static_cast<std::size_t>(spaces), ' '));
+        WriteBytes(console, channel, kZoneBlanks.substr(0, static_cast<std::size_t>(spaces)));
       }
       break;
     }

@@ -19,11 +19,21 @@ std::string FileNameKey(std::string_view searchName);
 // Runs once per record, so it is inline and copies nothing.
 inline bool FileNameMatches(std::string_view stored, std::string_view key) {
   std::size_t first = 0;
-  std::size_t last = stored.size();
-  while (first < last && stored[first] == ' ') ++first;
-  while (last > first && stored[last - 1] == ' ') --last;
-  return last - first == key.size() &&
-         std::memcmp(stored.data() + first, key.data(), key.size()) == 0;
+  while (first < stored.size() && stored[first] == ' ') ++first;
+  // The key's own bytes first: they reject almost every record. A key ending in a blank (never a
+  // FileNameKey) could match a blank of the tail, so it is compared trimmed.
+  if (!key.empty() && key.back() == ' ') {
+    std::size_t last = stored.size();
+    while (last > first && stored[last - 1] == ' ') --last;
+    return last - first == key.size() &&
+           std::memcmp(stored.data() + first, key.data(), key.size()) == 0;
+  }
+  if (stored.size() - first < key.size()) return false;
+  if (!key.empty() && std::memcmp(stored.data() + first, key.data(), key.size()) != 0) return false;
+  for (std::size_t i = first + key.size(); i < stored.size(); ++i) {
+    if (stored[i] != ' ') return false;
+  }
+  return true;
 }
 
 }  // namespace vintrel

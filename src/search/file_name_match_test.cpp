@@ -40,5 +40,12 @@ TEST(FileNameMatch, TrimsBothSidesUpperCasesOnlyTheSearch) {
   }
 }
 
+// Keys are compared trimmed: one with a blank at its end matches no stored name, blanks or not.
+TEST(FileNameMatch, AKeyEndingInABlankNeverMatches) {
+  EXPECT_FALSE(FileNameMatches("ABC         ", "ABC "));
+  EXPECT_FALSE(FileNameMatches("ABC ", "ABC "));
+  EXPECT_TRUE(FileNameMatches("ABC         ", "ABC"));
+}
+
 }  // namespace
 }  // namespace vintrel
