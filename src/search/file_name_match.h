@@ -29,7 +29,10 @@ inline bool FileNameMatches(std::string_view stored, std::string_view key) {
            std::memcmp(stored.data() + first, key.data(), key.size()) == 0;
   }
   if (stored.size() - first < key.size()) return false;
-  if (!key.empty() && std::memcmp(stored.data() + first, key.data(), key.size()) != 0) return false;
+  // A loop, not memcmp: the first byte decides almost every record, and the call costs more.
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (stored[first + i] != key[i]) return false;
+  }
   for (std::size_t i = first + key.size(); i < stored.size(); ++i) {
     if (stored[i] != ' ') return false;
   }
