@@ -25,19 +25,41 @@ std::string_view From(std::string_view text, std::size_t position, std::size_t c
   return position < text.size() ? text.substr(position, count) : std::string_view();
 }
 
-}  // namespace
+// Pieces of a field joined into a small fixed buffer: the import builds two per line, so they are
+// made without a string.
+struct Pieces {
+  std::array<char, 8> bytes;
+  std::size_t size = 0;
 
-std::string DatePieces(std::string_view field) {
-  std::string pieces(First(field, 2));
-  pieces += From(field, 3, 2);
-  pieces += Last(field, 4);
+  void Add(std::string_view piece) {
+    for (char c : piece) bytes[size++] = c;
+  }
+  std::string_view View() const { return std::string_view(bytes.data(), size); }
+};
+
+Pieces DatePiecesOf(std::string_view field) {
+  Pieces pieces;
+  pieces.Add(First(field, 2));
+  pieces.Add(From(field, 3, 2));
+  pieces.Add(Last(field, 4));
   return pieces;
 }
 
-std::string TimePieces(std::string_view field) {
-  std::string pieces(First(field, 2));
-  pieces += Last(field, 2);
+Pieces TimePiecesOf(std::string_view field) {
+  Pieces pieces;
+  pieces.Add(First(field, 2));
+  pieces.Add(Last(field, 2));
   return pieces;
+}
+
+}  // namespace
+
+std::string DatePieces(std::string_view field) {
+  return std::string(DatePiecesOf(field).View());
+}
+
+std::string TimePieces(std::string_view field) {
+  return std::string(TimePiecesOf(field).View());
 }
 
 float StoredNumber(double value) {
@@ -60,8 +82,8 @@ void SetRecordFromLogLine(TransferRecord& record, const std::string& line) {
   char kind = marker == "(D)" ? 'D' : marker == "(U)" ? 'U' : ' ';
   SetTextField(record, kKindField, std::string_view(&kind, 1));
   SetTextField(record, kUserNameField, fields[1]);
-  SetTextField(record, kDateField, DatePieces(fields[2]));
-  SetTextField(record, kTimeField, TimePieces(fields[3]));
+  SetTextField(record, kDateField, DatePiecesOf(fields[2]).View());
+  SetTextField(record, kTimeField, TimePiecesOf(fields[3]).View());
   SetTextField(record, kFileNameField, fields[4]);
   SetTextField(record, kExtraCharField, First(fields[5], 1));
   SetNumberField(record, kExtraNumber1Field, StoredNumber(NumericValue(fields[6])));
