@@ -155,6 +155,45 @@ TEST_F(ImportFailureTest, AFailureAtAnyFileOperationUndoesTheWholeImport) {
   }
 }
 
+// The same for the import that finds a killed import's journal and puts the files back first:
+// whichever operation fails, the journal and the claimed log stay until the files are back, so
+// the imports after it store every line exactly once. (A look-up told "no such file" would be
+// told the journal or the claimed log is not there, which no disk says of a file that is.)
+TEST_F(ImportFailureTest, AFailureWhileAKilledImportIsUndoneLosesNothing) {
+  InterruptedImport killed;
+  killed.Killed(board);
+  InjectFileFault(0, 0);
+  ASSERT_EQ(RunProgram(session.console, "/I BBS\\BOARD"), 0);
+  const long long operations = FileOperationCount();
+  ASSERT_GT(operations, 10);
+
+  for (const DiskError& disk : kDiskErrors) {
+    if (disk.error == ENOENT) continue;
+    for (long long nth = 1; nth <= operations; ++nth) {
+      std::string context =
+          "errno " + std::to_string(disk.error) + ", operation " + std::to_string(nth);
+      killed.Killed(board);
+      ScriptedConsole run;
+      InjectFileFault(nth, disk.error);
+      int status = RunProgram(run.console, "/I BBS\\BOARD");
+      InjectFileFault(0, 0);
+      if (status != 0) {
+        EXPECT_NE(std::find(disk.codes.begin(), disk.codes.end(), status), disk.codes.end())
+            << context << ": status " << status;
+        EXPECT_EQ(run.Rows()[7], MessageFor(status)) << context;
+      }
+      for (int again = 0; again < 3 && (fs::exists(board.claim) || fs::exists(board.log));
+           ++again) {
+        ScriptedConsole next;
+        EXPECT_EQ(RunProgram(next.console, "/I BBS\\BOARD"), 0) << context;
+      }
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase()) << context;
+      EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive()) << context;
+      EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"}) << context;
+    }
+  }
+}
+
 TEST_F(ImportFailureTest, AFullDiskUnderTheArchive) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   WriteFixture();
