@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "database/import_fixture.h"
+#include "database/program_runner.h"
 
 // The real program, killed (SIGKILL) again and again at points spread over the whole of an
 // import, and sometimes again while it puts right what the kill before left; between kills the
@@ -27,41 +25,14 @@ constexpr int kLogLines = 1200;
 constexpr int kWantedKills = 250;
 constexpr auto kTimeBudget = std::chrono::seconds(60);
 
-// Starts `vintrel /I BBS\BOARD` in the current directory, without a terminal.
 pid_t StartImport() {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl(VINTREL_BINARY, VINTREL_BINARY, "/I", "BBS\\BOARD", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits for the program; its exit status, or -1 when a signal ended it.
-int Reap(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return StartProgram({"/I", "BBS\\BOARD"});
 }
 
 double SecondsOfOneRun() {
   Clock::time_point start = Clock::now();
   Reap(StartImport());
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The board writes a line as it does for every transfer: open for appending, write, close.
-void BoardWrites(const fs::path& log, const std::string& line) {
-  int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  std::string bytes = line + "\r\n";
-  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  close(fd);
 }
 
 std::string LineNumber(int n) {
@@ -136,7 +107,7 @@ TEST(CrashLoop, KillsAnywhereLoseAndDoubleNothing) {
         int count = std::uniform_int_distribution<int>(1, 5)(random);
         for (int i = 0; i < count; ++i, ++next) {
           written.push_back(LineNumber(next));
-          BoardWrites(board.log, written.back());
+          ASSERT_TRUE(BoardWrites(board.log.c_str(), written.back()));
         }
       }
     }
