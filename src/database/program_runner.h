@@ -14,7 +14,9 @@
 
 namespace vintrel {
 
-inline pid_t StartProgram(std::initializer_list<std::string> arguments) {
+// `screens` receives the screens the program writes (/dev/null when empty).
+inline pid_t StartProgram(std::initializer_list<std::string> arguments,
+                          const std::string& screens = "") {
   std::vector<std::string> words{VINTREL_BINARY};
   words.insert(words.end(), arguments);
   pid_t pid = fork();
@@ -23,9 +25,10 @@ inline pid_t StartProgram(std::initializer_list<std::string> arguments) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     int null = open("/dev/null", O_RDWR);
+    int out = screens.empty() ? null : open(screens.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
+    dup2(out, 1);
+    dup2(out, 2);
     execv(VINTREL_BINARY, argv.data());
     _exit(127);
   }
@@ -38,6 +41,17 @@ inline int Reap(pid_t pid) {
   while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Row `row` of the last screen that a plain-mode run wrote (each screen ends in a form feed line).
+inline std::string LastScreenRow(const std::string& screens, int row) {
+  std::size_t end = screens.rfind("\f\n");
+  if (end == std::string::npos) return "";
+  std::size_t start = screens.rfind("\f\n", end == 0 ? 0 : end - 1);
+  start = start == std::string::npos ? 0 : start + 2;
+  for (int i = 1; i < row && start < end; ++i) start = screens.find('\n', start) + 1;
+  std::size_t stop = screens.find('\n', start);
+  return start < end ? screens.substr(start, stop - start) : "";
 }
 
 // The board writes a line as it does for every transfer: open for appending, write, close.
