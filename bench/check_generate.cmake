@@ -1,0 +1,113 @@
+# Checks the generator on its own: sizes, line ends, repeatability, the odd lines it promises,
+# and the today share. Run by ctest with GENERATE (the generator) and WORK (a scratch directory).
+
+set(lines 1000)
+
+function(generate directory)
+  execute_process(COMMAND ${GENERATE} ${WORK}/${directory} ${lines} ${ARGN} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "vintrel_generate ${directory} ${ARGN} failed: ${status}")
+  endif()
+endfunction()
+
+function(expect_same a b)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "${a} and ${b} differ")
+  endif()
+endfunction()
+
+function(expect_different a b)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE different)
+  if(NOT different)
+    message(FATAL_ERROR "${a} and ${b} are the same")
+  endif()
+endfunction()
+
+function(count_matches text regex result)
+  string(REGEX MATCHALL "${regex}" found "${text}")
+  list(LENGTH found n)
+  set(${result} ${n} PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+generate(first 7)
+generate(again 7)
+generate(other 8)
+generate(today 7 --today 12-22-2026 --today-percent 5)
+
+# One 62-byte record per line, and the archive holds exactly the log's lines.
+foreach(directory first other today)
+  file(SIZE ${WORK}/${directory}/TALVEX.DAT size)
+  math(EXPR expected "62 * ${lines}")
+  if(NOT size EQUAL expected)
+    message(FATAL_ERROR "${directory}/TALVEX.DAT is ${size} bytes, expected ${expected}")
+  endif()
+  expect_same(${WORK}/${directory}/DOWNLOAD.TXT ${WORK}/${directory}/DOWNLOAD.OLD)
+endforeach()
+
+# Same seed, same bytes; another seed, other data.
+foreach(name DOWNLOAD.TXT TALVEX.DAT DOWNLOAD.OLD)
+  expect_same(${WORK}/first/${name} ${WORK}/again/${name})
+  expect_different(${WORK}/first/${name} ${WORK}/other/${name})
+endforeach()
+
+# Every line ends in CR LF, the last one too, and neither byte stands anywhere else. (The text
+# read below has its CRs dropped by file(READ), so the ends are counted on the hex dump; in ASCII
+# text "0d0a" cannot match across a byte boundary.)
+file(READ ${WORK}/first/DOWNLOAD.TXT log_hex HEX)
+count_matches("${log_hex}" "0d0a" crlf)
+count_matches("${log_hex}" "0d" cr)
+count_matches("${log_hex}" "0a" lf)
+string(LENGTH "${log_hex}" hex_size)
+math(EXPR last "${hex_size} - 4")
+string(SUBSTRING "${log_hex}" ${last} 4 tail)
+if(NOT crlf EQUAL lines OR NOT cr EQUAL lines OR NOT lf EQUAL lines OR NOT tail STREQUAL "0d0a")
+  message(FATAL_ERROR "expected ${lines} CR LF line ends, found ${crlf} (${cr} CR, ${lf} LF)")
+endif()
+file(READ ${WORK}/first/DOWNLOAD.TXT log)
+set(log "\n${log}")
+
+# Each kind of odd line turns up, and the ordinary lines have eight fields.
+count_matches("${log}" "\n\\([du]\\)," lower_case_markers)
+count_matches("${log}" "\n\\([DU]\\),[A-Z ]+,,[0-9][0-9]:" empty_dates)
+count_matches("${log}" "\n\\([DU]\\),[^,\n]+,[^,\n]+,[^,\n]+,[^,\n]+,[^,\n]+,[^,\n]+\n" seven_fields)
+count_matches("${log}" ",[A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ][A-Z ]+," long_names)
+count_matches("${log}" "\\([DU]\\),[A-Z ]+,[01][0-9]-[0-3][0-9]-20[0-9][0-9],[0-2][0-9]:[0-5][0-9],[A-Z][A-Z0-9]*\\.[A-Z]+,[A-Z],[0-9]+,[0-9]+\n" ordinary)
+foreach(kind lower_case_markers empty_dates seven_fields long_names)
+  if(${kind} EQUAL 0)
+    message(FATAL_ERROR "no line of the kind ${kind}")
+  endif()
+endforeach()
+# (A long name is also an ordinary line, so it is not added twice.)
+math(EXPR odd "${lower_case_markers} + ${empty_dates} + ${seven_fields}")
+math(EXPR all "${ordinary} + ${odd}")
+if(NOT all EQUAL lines OR odd GREATER 20)
+  message(FATAL_ERROR "${ordinary} ordinary and ${odd} odd lines of ${lines}")
+endif()
+
+# A lower-case marker gives a blank kind; every record ends in the marker bytes.
+string(FIND "${log}" "\n(d)," at)
+if(at EQUAL -1)
+  string(FIND "${log}" "\n(u)," at)
+endif()
+string(SUBSTRING "${log}" 0 ${at} before)
+count_matches("${before}" "\n" line_index)
+math(EXPR offset "62 * ${line_index}")
+file(READ ${WORK}/first/TALVEX.DAT kind OFFSET ${offset} LIMIT 1 HEX)
+if(NOT kind STREQUAL "20")
+  message(FATAL_ERROR "record ${line_index} of a lower-case marker line has kind ${kind}")
+endif()
+file(READ ${WORK}/first/TALVEX.DAT records HEX)
+count_matches("${records}" "5a4151" markers)
+if(markers LESS lines)
+  message(FATAL_ERROR "only ${markers} marker bytes in ${lines} records")
+endif()
+
+# Today's date on about the share asked for, and on no line without the option.
+file(READ ${WORK}/today/DOWNLOAD.TXT today_log)
+count_matches("${today_log}" ",12-22-2026," today_lines)
+count_matches("${log}" ",12-22-2026," no_today_lines)
+if(today_lines LESS 20 OR today_lines GREATER 100 OR NOT no_today_lines EQUAL 0)
+  message(FATAL_ERROR "${today_lines} lines dated today with 5 percent, ${no_today_lines} without")
+endif()

@@ -1,0 +1,306 @@
+#include "reports/report_frame.h"
+
+#include "console/file_layer.h"
+#include "database/transfer_database.h"
+#include "shell/screen_helpers.h"
+
+namespace vintrel {
+
+namespace {
+
+constexpr const char* kBatchFileName = "Talvex.txt";
+constexpr const char* kMenuEntries[] = {"1) Output to screen", "2) Output to printer",
+                                        "3) Output to file", "4) Exit this menu"};
+constexpr int kMenuTopRow = 8;
+constexpr int kSelectionRow = 13;
+constexpr int kHeadingsRow = 8;
+constexpr int kFilePromptRow = 8;
+constexpr std::size_t kShortestFileName = 2;  // a drive letter alone is asked again
+constexpr int kListingTop = 10;
+constexpr int kListingBottom = 24;
+constexpr int kHintRow = 25;
+constexpr int kWorkingRow = 19;
+constexpr int kDotsTop = 20;
+constexpr int kDotsBottom = 24;
+constexpr std::uint32_t kDotsPerShow = 512;
+
+std::string OutputMenu(Console& console) {
+  int row = kMenuTopRow;
+  for (const char* entry : kMenuEntries) {
+    SetCursor(console, row++, 1);
+    PrintItem(console, entry, NewLine);
+  }
+  SetCursor(console, kSelectionRow, 1);
+  PrintItem(console, "Please Enter your selection:", Join);
+  return ReadKey(console);
+}
+
+void ReportFilePrompt(Console& console, const FilePromptStyle& prompt, ReportRun& run) {
+  if (prompt.bannerFirst) Banner(console);
+  do {
+    if (prompt.bannerBeforeEachTry) Banner(console);
+    SetCursor(console, kFilePromptRow, 1);
+    run.fileName = ReadLine(console, prompt.text, true);
+    if (prompt.bannerAfterEachTry) Banner(console);
+    for (int i = 0; i < prompt.rowsClearedAfterEachTry; ++i) ClearRow(console, kFilePromptRow + i);
+  } while (run.fileName.size() < kShortestFileName);
+}
+
+const ListingStyle& ListingOf(const ReportStyle& style, ReportTarget target) {
+  switch (target) {
+    case ReportTarget::kScreen:
+      return style.screen;
+    case ReportTarget::kPrinter:
+      return style.printer;
+    case ReportTarget::kFile:
+      break;
+  }
+  return style.file;
+}
+
+OutputChannel& ChannelOf(Console& console, ReportTarget target) {
+  switch (target) {
+    case ReportTarget::kScreen:
+      return console.screenChannel;
+    case ReportTarget::kPrinter:
+      return console.printer;
+    case ReportTarget::kFile:
+      break;
+  }
+  return console.reportFile;
+}
+
+void PrintColumns(Console& console, OutputChannel& out, const char* const (&items)[4],
+                  const char* firstItem) {
+  int count = 0;
+  while (count < 4 && items[count] != nullptr) ++count;
+  for (int i = 0; i < count; ++i) {
+    const char* item = i == 0 && firstItem != nullptr ? firstItem : items[i];
+    PrintItem(console, out, item, i + 1 < count ? Zone : NewLine);
+  }
+}
+
+void ColumnHeadings(Console& console, OutputChannel& out, const ReportStyle& style,
+                    const ListingStyle& listing) {
+  PrintColumns(console, out, style.headings.names, nullptr);
+  PrintColumns(console, out, style.headings.dashes, listing.firstDashItem);
+}
+
+void ProgressDots(Console& console) {
+  SetCursor(console, kWorkingRow, 1);
+  PrintItem(console, "Working...", NewLine);
+  SetScrollWindow(console, kDotsTop, kDotsBottom);
+}
+
+// Straight into the screen model: a one-byte item never breaks the line first, so this is what
+// PrintItem(".", Join) writes, at a fraction of its cost over a million passes. The view is offered
+// a repaint now and then, as PrintItem offers it.
+void ProgressDot(Console& console) {
+  ScreenPutByte(console.screen, '.');
+  if (++console.printsSinceShow >= kDotsPerShow) ShowProgress(console);
+}
+
+// Counts are exact 64-bit values, printed in the single-precision form of every number.
+float Count(std::int64_t count) {
+  return static_cast<float>(count);
+}
+
+void ScrollPause(Console& console) {
+  if (!PollKey(console).empty()) ReadKey(console);
+}
+
+// The settings are read once: the calls in the loop could change what a reference points to, as
+// far as the compiler can tell, and this loop runs once per record.
+void RecordScan(Console& console, const ReportStyle& style, const ListingStyle& listing,
+                OutputChannel& out, TransferDatabase& database, ReportRun& run) {
+  const bool scrollPause = listing.keys == ScanKeys::kScrollPause;
+  const bool swallowKeys = listing.keys == ScanKeys::kKeysSwallowed;
+  const bool dotBeforeRead = listing.dot == DotPlace::kDotBeforeRead;
+  const bool dotAfterRead = listing.dot == DotPlace::kDotAfterRead;
+  const bool dotAtEndOfPass = listing.dot == DotPlace::kDotAtEndOfPass;
+  const auto isHit = style.isHit;
+  const TransferRecord& record = database.buffer;
+  while (!AtEnd(database)) {
+    if (dotBeforeRead) ProgressDot(console);
+    if (scrollPause) ScrollPause(console);
+    if (swallowKeys) PollKey(console);
+    ReadRecord(database, run.recordNumber);
+    if (dotAfterRead) ProgressDot(console);
+    if (isHit(console, record, run)) {
+      style.hitLine(console, out, record, run);
+      ++run.hitCount;
+    }
+    if (dotAtEndOfPass) ProgressDot(console);
+    ++run.recordNumber;
+  }
+}
+
+void TotalLine(Console& console, OutputChannel& out, const TotalLineStyle& total,
+               const ReportRun& run) {
+  int count = 0;
+  while (count < 4 && total.items[count].part != TotalPart::kNoPart) ++count;
+  for (int i = 0; i < count; ++i) {
+    Ending ending = i + 1 < count ? Join : total.ending;
+    const TotalItem& item = total.items[i];
+    switch (item.part) {
+      case TotalPart::kHitCount:
+        PrintItem(console, out, Count(run.hitCount), ending);
+        break;
+      case TotalPart::kToday:
+        PrintItem(console, out, TodayText(console), ending);
+        break;
+      case TotalPart::kSearchName:
+        PrintItem(console, out, run.searchName, ending);
+        break;
+      case TotalPart::kText:
+      case TotalPart::kNoPart:
+        PrintItem(console, out, item.text, ending);
+        break;
+    }
+  }
+}
+
+void CountsLine(Console& console, OutputChannel& out, const ReportRun& run) {
+  PrintItem(console, out, "Downloads = ", Join);
+  PrintItem(console, out, Count(run.downloadCount), Zone);
+  PrintItem(console, out, "Upload = ", Join);
+  PrintItem(console, out, Count(run.uploadCount), NewLine);
+}
+
+void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
+  if (target == ReportTarget::kPrinter) AttachChannel(console.printer, OpenPrinter());
+  if (target == ReportTarget::kFile) {
+    AttachChannel(console.reportFile, OpenFile(run.fileName, OpenMode::kAppendText));
+  }
+}
+
+struct ListingContext {
+  const ReportStyle& style;
+  const ListingStyle& listing;
+  ReportTarget target;
+  OutputChannel& out;
+  TransferDatabase& database;
+  ReportRun& run;
+};
+
+void RunStep(Console& console, Step step, ListingContext& at) {
+  switch (step) {
+    case Step::kEnd:
+      break;
+    case Step::kBanner:
+      Banner(console);
+      break;
+    case Step::kOpenOutput:
+      OpenOutput(console, at.target, at.run);
+      break;
+    case Step::kProgressDots:
+      ProgressDots(console);
+      break;
+    case Step::kRule:
+      PrintItem(console, at.out, std::string(static_cast<std::size_t>(at.listing.ruleLength), '='),
+                NewLine);
+      break;
+    case Step::kTitle:
+      PrintItem(console, at.out, at.listing.title, NewLine);
+      break;
+    case Step::kHostLine:
+      PrintItem(console, at.out, at.listing.hostLine, NewLine);
+      break;
+    case Step::kCopyright:
+      PrintItem(console, at.out, kCopyrightLine, NewLine);
+      break;
+    case Step::kEmptyLine:
+      PrintItem(console, at.out, "", NewLine);
+      break;
+    case Step::kHeadings:
+      if (at.target == ReportTarget::kScreen) SetCursor(console, kHeadingsRow, 1);
+      ColumnHeadings(console, at.out, at.style, at.listing);
+      break;
+    case Step::kScrollHint:
+      SetCursor(console, kHintRow, 1);
+      PrintItem(console, at.style.scrollHint, Join);
+      break;
+    case Step::kListingWindow:
+      SetScrollWindow(console, kListingTop, kListingBottom);
+      break;
+    case Step::kScan:
+      RecordScan(console, at.style, at.listing, at.out, at.database, at.run);
+      break;
+    case Step::kCountsLine:
+      CountsLine(console, at.out, at.run);
+      break;
+    case Step::kTotalLine:
+      TotalLine(console, at.out, at.listing.total, at.run);
+      break;
+    case Step::kWholeScreen:
+      SetScrollWindow(console, 1, Screen::kRows);
+      break;
+    case Step::kWaitForKey:
+      WaitForKey(console);
+      break;
+  }
+}
+
+void Listing(Console& console, const ReportStyle& style, ReportTarget target,
+             TransferDatabase& database, ReportRun& run) {
+  const ListingStyle& listing = ListingOf(style, target);
+  ListingContext at{style, listing, target, ChannelOf(console, target), database, run};
+  run.recordNumber = 1;
+  run.hitCount = 0;
+  run.downloadCount = 0;
+  run.uploadCount = 0;
+  run.directionLabel = "";
+  for (Step step : listing.steps) {
+    if (step == Step::kEnd) break;
+    RunStep(console, step, at);
+  }
+  CloseAllFiles();
+}
+
+void ClearMenuRows(Console& console) {
+  for (int row = kMenuTopRow; row <= kSelectionRow; ++row) ClearRow(console, row);
+}
+
+ReportTarget TargetOfKey(const std::string& key) {
+  if (key == "1") return ReportTarget::kScreen;
+  if (key == "2") return ReportTarget::kPrinter;
+  return ReportTarget::kFile;
+}
+
+}  // namespace
+
+void RunReport(Console& console, const ReportStyle& style, const std::string& argument) {
+  TransferDatabase database;
+  OpenDatabase(database);
+  ReportRun run;
+  if (style.bannerAtOpen) Banner(console);
+  if (!argument.empty()) {
+    if (style.takeArgument != nullptr) style.takeArgument(argument, run);
+    run.fileName = kBatchFileName;
+    Listing(console, style, ReportTarget::kFile, database, run);
+    return;
+  }
+  std::string key;
+  for (;;) {
+    if (style.bannerBeforeMenu) Banner(console);
+    if (style.clearMenuRowsBeforeMenu) ClearMenuRows(console);
+    key = OutputMenu(console);
+    if (style.bannerAfterKey) Banner(console);
+    const bool listingKey = key == "1" || key == "2" || key == "3";
+    if (!listingKey && key != "4" && style.offMenuKey == OffMenuKey::kMenuAtOnce) continue;
+    if (style.clearMenuRowsAfterKey) ClearMenuRows(console);
+    if (key == "4") {
+      ClearWindow(console);
+      CloseAllFiles();
+      return;
+    }
+    if (style.askQuestion != nullptr) style.askQuestion(console, run);
+    if (listingKey) break;
+    if (style.offMenuKey == OffMenuKey::kReturnAfterQuestion) return;
+  }
+  ReportTarget target = TargetOfKey(key);
+  if (target == ReportTarget::kFile) ReportFilePrompt(console, style.filePrompt, run);
+  Listing(console, style, target, database, run);
+}
+
+}  // namespace vintrel

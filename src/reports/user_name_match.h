@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The per-user reports compare names with only the letters a to z upper-cased and only trailing
+// blanks dropped; leading blanks count.
+
+namespace vintrel {
+
+// A searched name in the form the record test compares.
+std::string NormalisedName(std::string_view name);
+inline char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether a stored user name field matches a NormalisedName (which has no trailing blanks),
+// without building a copy of the field: this runs once per record, so it is inline, and the
+// first bytes, which decide almost every record, are compared before the trailing blanks.
+inline bool UserNameMatches(std::string_view stored, std::string_view normalisedName) {
+  if (normalisedName.size() > stored.size()) return false;
+  for (std::size_t i = 0; i < normalisedName.size(); ++i) {
+    if (UpperLetter(stored[i]) != normalisedName[i]) return false;
+  }
+  for (std::size_t i = normalisedName.size(); i < stored.size(); ++i) {
+    if (stored[i] != ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace vintrel
