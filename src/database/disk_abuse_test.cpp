@@ -33,8 +33,11 @@ struct DiskAbuseTest : ::testing::Test {
   }
   // The real program on the board; its exit status, and row 8 of its last screen in `row8`.
   int RunImport(std::string& row8, const std::string& directory = "BBS\\BOARD") {
+    return RunSwitch(row8, "/I", directory);
+  }
+  int RunSwitch(std::string& row8, const std::string& name, const std::string& value) {
     fs::path screens = board.directory.path / "screens.txt";
-    int status = Reap(StartProgram({"/I", directory}, screens.string()));
+    int status = Reap(StartProgram({name, value}, screens.string()));
     row8 = LastScreenRow(ReadWholeFile(screens), 8);
     fs::remove(screens);
     return status;
@@ -80,6 +83,17 @@ TEST_F(DiskAbuseTest, NamesTakenByDirectories) {
   EXPECT_EQ(ReadWholeFile(kDatabaseName), files.database);
   EXPECT_EQ(ReadWholeFile(board.archive), files.archive);
   EXPECT_FALSE(fs::exists(board.claim));
+}
+
+// A report on a database that is a directory.
+TEST_F(DiskAbuseTest, AReportOnADatabaseThatIsADirectory) {
+  fs::create_directory(kDatabaseName);
+  WriteWholeFile("Talvex.txt", "earlier\r\n");
+  std::string row8;
+  EXPECT_EQ(RunSwitch(row8, "/U", "JOHN"), kPathFileAccessError);
+  EXPECT_EQ(row8, kDiskMessage);
+  EXPECT_TRUE(fs::is_directory(kDatabaseName));
+  EXPECT_EQ(ReadWholeFile("Talvex.txt"), "earlier\r\n");
 }
 
 // A limit on the size of the files the program may write, the way a full disk behaves. The
@@ -184,6 +198,33 @@ TEST_F(MountedDiskTest, AnArchiveOnAFullDisk) {
   EXPECT_EQ(ReadWholeFile(board.archive), files.archive);
   EXPECT_EQ(ReadWholeFile(board.log), log);
   EXPECT_FALSE(fs::exists(board.claim));
+}
+
+// A report whose file cannot grow, on a full disk and in a read-only directory: what the
+// report file held stays, and the database is only read.
+TEST_F(MountedDiskTest, AReportThatCannotBeWritten) {
+  const std::string database = RecordsFor(std::vector<std::string>(300, "(U),JOHN,03-15-2026"));
+  const std::string earlier = "an earlier report\r\n";
+  for (bool full : {true, false}) {
+    Mounted disk;
+    ASSERT_TRUE(MountSmallDisk(disk, "disk", "64k"));
+    WriteWholeFile("disk/TALVEX.DAT", database);
+    WriteWholeFile("disk/Talvex.txt", earlier);
+    Mounted readOnly;
+    if (full) {
+      Fill("disk", 0);
+    } else {
+      ASSERT_TRUE(MountReadOnly(readOnly, "disk"));
+    }
+    fs::current_path("disk");
+    std::string row8;
+    EXPECT_EQ(RunSwitch(row8, "/U", "JOHN"), full ? kDiskFull : kPermissionDenied) << full;
+    EXPECT_EQ(row8, kDiskMessage) << full;
+    EXPECT_EQ(ReadWholeFile("TALVEX.DAT"), database) << full;
+    std::string report = ReadWholeFile("Talvex.txt");
+    EXPECT_EQ(report.compare(0, earlier.size(), earlier), 0) << full;
+    fs::current_path("..");
+  }
 }
 
 // Read-only directories stop the superuser too: the board's, where the archive is opened for

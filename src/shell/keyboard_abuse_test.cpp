@@ -53,6 +53,7 @@ TEST_F(KeyboardAbuseTest, ALongAnswerToTheDirectoryPrompt) {
 // Keys that choose nothing redraw the menu, each of them; the import's closing key wait takes
 // one key and leaves the rest to the menu.
 TEST_F(KeyboardAbuseTest, LongRunsOfKeysAtTheMenuAndTheKeyWait) {
+  session.console.show = [](const Screen&, ShowReason) {};
   session.Type(std::string(kAnswer, 'x'));
   session.Type("1BBS\\BOARD\r");
   session.Type(std::string(kAnswer, 'k'));
@@ -70,6 +71,40 @@ TEST_F(KeyboardAbuseTest, ALongSwitchValue) {
             kPathNotFound);
   EXPECT_EQ(session.Rows()[7], "Error - File / Path / Disk Error -");
   ExpectUntouched();
+}
+
+// Every question of every report answered with ten thousand characters: the first 255 are
+// taken (a name nobody has, a month out of range that is asked again, a report file of a 255
+// character name), each one more beeps, and the reports run to their end.
+TEST_F(KeyboardAbuseTest, LongAnswersToEveryReportQuestion) {
+  const std::string name(kAnswer, 'A');
+  const std::string file(kAnswer, 'o');
+  const std::string month(kAnswer, '3');
+  struct Case {
+    const char* report;
+    std::string keys;  // after the menu key and "3", output to a file
+    int longAnswers;
+  } cases[] = {
+      {"2", name + "\r" + file + "\r", 2},
+      {"3", name + "\r" + file + "\r", 2},
+      {"4", file + "\r", 1},
+      {"5", month + "\r3\r" + file + "\r", 2},
+      {"6", name + "\r" + file + "\r", 2},
+      {"7", month + "\r3\r" + name + "\r" + file + "\r", 3},
+      {"8", name + "\r" + file + "\r", 2},
+  };
+  const std::string reportFile(255, 'o');
+  for (const Case& c : cases) {
+    ScriptedConsole run;
+    run.console.show = [](const Screen&, ShowReason) {};  // no copy of the screen at every key
+    run.Type(c.report + std::string("3") + c.keys + "9");
+    std::size_t before = ReadWholeFile(reportFile).size();
+    EXPECT_EQ(RunProgram(run.console, ""), 0) << c.report;
+    EXPECT_GT(ReadWholeFile(reportFile).size(), before) << c.report;
+    EXPECT_EQ(run.beeps, c.longAnswers * static_cast<int>(kAnswer - 255)) << c.report;
+    EXPECT_TRUE(run.keys.empty()) << c.report;
+  }
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), kDatabase);
 }
 
 // The same long answer typed into a real terminal.

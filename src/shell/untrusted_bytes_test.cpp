@@ -8,7 +8,8 @@
 
 // User and file names come from the callers of a board. Escape sequences, control bytes and
 // code page 437 letters in them are imported byte for byte, and reach the terminal only as
-// glyphs: what tmux receives from the program holds none of the sequences from the data.
+// glyphs, in the import's echo and in the upload report: what tmux receives from the program
+// holds none of the sequences from the data.
 
 namespace vintrel {
 namespace {
@@ -18,6 +19,9 @@ const std::vector<std::string> kHostileLines = {
     "(U),CTRL\x01\x02\x03\x08\x09\x0b\x0c\x0e\x0f\x7f\nEND,03-15-2026,10:30,\x1b[2J\x1b[HX.ARC",
     "(D),\x80\x81\xb0\xdb\xe1\xfe\xff HIGH,03-15-2026,11:00,\x9b"
     "31mCSI8.ZIP,\x1b,7,8",
+    // Uploads of a user whose name can be typed, for the upload report to list.
+    "(U),\x80\x9a EVIL,03-15-2026,12:00,\x1b]0;PWNED\x07,B,1,2",
+    "(U),\x80\x9a EVIL,03-16-2026,12:01,\x1b[31mRED.ZIP",
 };
 
 // Control bytes that the terminal library itself never sends for this program's screens.
@@ -45,6 +49,17 @@ TEST(UntrustedBytes, ReachTheTerminalOnlyAsGlyphs) {
   ASSERT_TRUE(tmux.WaitFor("Press a key to continue.")) << tmux.Screen();
   std::string screen = tmux.Screen();
   tmux.Keys("x");
+  // The upload report of that user, on the screen.
+  ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
+  tmux.Keys("2");
+  ASSERT_TRUE(tmux.WaitFor("1) Output to screen")) << tmux.Screen();
+  tmux.Keys("1");
+  ASSERT_TRUE(tmux.WaitFor("Enter User Name ->")) << tmux.Screen();
+  tmux.Keys("-l '\u00c7\u00dc EVIL'");
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Press a key to continue.")) << tmux.Screen();
+  std::string listing = tmux.Screen();
+  tmux.Keys("x");
   ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
   tmux.Keys("9");
   for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i)
@@ -63,6 +78,14 @@ TEST(UntrustedBytes, ReachTheTerminalOnlyAsGlyphs) {
   EXPECT_NE(screen.find("(D),\u00c7\u00fc\u2591\u2588\u00df\u25a0\u00a0 HIGH"), std::string::npos)
       << screen;
   EXPECT_NE(screen.find("\u00a231mCSI8.ZIP,\u2190,7,8"), std::string::npos) << screen;
+
+  EXPECT_NE(listing.find("\u00c7\u00dc EVIL" + std::string(21, ' ') + "\u2190]0;PWNED\u2022" +
+                         std::string(4, ' ') + "03-15-2026"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("\u2190[31mRED.ZIP  03-16-2026"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("This user has uploaded  2  files to this system."), std::string::npos)
+      << listing;
 
   // Not one of the data's sequences reached the terminal as such.
   std::string sent = ReadWholeFile("pane.bin");
