@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,24 +15,24 @@
 
 namespace vintrel {
 
-// `screens` receives the screens the program writes (/dev/null when empty).
+// `screens` receives the screens the program writes (/dev/null when empty). Started with
+// posix_spawn, which does not copy this (large, sanitized) process as fork would.
 inline pid_t StartProgram(std::initializer_list<std::string> arguments,
                           const std::string& screens = "") {
   std::vector<std::string> words{VINTREL_BINARY};
   words.insert(words.end(), arguments);
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int null = open("/dev/null", O_RDWR);
-    int out = screens.empty() ? null : open(screens.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(null, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    execv(VINTREL_BINARY, argv.data());
-    _exit(127);
-  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const char* out = screens.empty() ? "/dev/null" : screens.c_str();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, VINTREL_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
 
