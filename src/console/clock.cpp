@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace vintrel {
 
@@ -21,20 +20,59 @@ bool IsDateText(const char* text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// A report asks for the date once per record. The text is kept with the span of seconds from
+// the day's local midnight to the next, so a call costs one clock read until the clock leaves
+// that span (at midnight, or when the system clock is set).
+struct DaySpan {
+  std::time_t from = 0;
+  std::time_t until = 0;  // empty span: nothing kept yet
+  char text[40] = {};
+};
+
+std::time_t LocalMidnight(std::tm day, int daysLater) {
+  day.tm_mday += daysLater;
+  day.tm_hour = 0;
+  day.tm_min = 0;
+  day.tm_sec = 0;
+  day.tm_isdst = -1;
+  return std::mktime(&day);
+}
+
+void ReadDate(DaySpan& span, std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::snprintf(span.text, sizeof span.text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year + 1900);
+  span.from = LocalMidnight(local, 0);
+  span.until = LocalMidnight(local, 1);
+  // A zone whose midnight mktime cannot place: keep the text for this second only.
+  if (span.from == -1 || span.until == -1 || now < span.from || now >= span.until) {
+    span.from = now;
+    span.until = now + 1;
+  }
+}
+
 }  // namespace
+
+std::string TodayAt(std::time_t now) {
+  static DaySpan span;
+  if (now < span.from || now >= span.until) ReadDate(span, now);
+  return span.text;
+}
 
 std::string SystemToday() {
   // A test hook: end-to-end runs fix the date here.
   const char* fixed = std::getenv("VINTREL_TODAY");
   if (fixed != nullptr && IsDateText(fixed)) return fixed;
+  return TodayAt(std::time(nullptr));
+}
 
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900);
-  return text;
+// Nothing but the program's own code could change its environment, and it does not: the variable
+// is looked up once, not once per record.
+std::function<std::string()> TodayHook() {
+  const char* fixed = std::getenv("VINTREL_TODAY");
+  if (fixed != nullptr && IsDateText(fixed)) return [text = std::string(fixed)] { return text; };
+  return [] { return TodayAt(std::time(nullptr)); };
 }
 
 }  // namespace vintrel

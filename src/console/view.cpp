@@ -26,7 +26,7 @@ bool WantsTerminal() {
 void StartView(Console& console) {
   // Before the terminal library starts: it leaves alone the signals that already have a handler.
   InstallSignalHandlers();
-  console.today = SystemToday;
+  console.today = TodayHook();
   if (WantsTerminal() && StartTerminalView(console)) return;
   StartPlainView(console, STDIN_FILENO, STDOUT_FILENO);
 }

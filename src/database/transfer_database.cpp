@@ -12,6 +12,8 @@ namespace {
 
 // About 1 MiB of whole records per read: a scan of the file costs one system call per block.
 constexpr std::size_t kBlockRecords = 16384;
+constexpr std::size_t kBlockBytes = kBlockRecords * kRecordSize;
+constexpr std::size_t kBlockAlignment = 4096;
 // The highest number whose record still ends at an offset the file system can express.
 constexpr std::int64_t kLastRecordNumber =
     std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(kRecordSize);
@@ -33,7 +35,7 @@ bool InBlock(const TransferDatabase& database, std::int64_t n) {
 
 void CopyFromBlock(TransferDatabase& database, std::int64_t n) {
   std::size_t at = static_cast<std::size_t>(n - database.blockFirst) * kRecordSize;
-  std::memcpy(database.buffer.bytes.data(), database.block.data() + at, kRecordSize);
+  std::memcpy(database.buffer.bytes.data(), database.block.get() + at, kRecordSize);
 }
 
 }  // namespace
@@ -48,13 +50,17 @@ void ReadRecord(TransferDatabase& database, std::int64_t n) {
   std::int64_t offset = RecordOffset(n);
   if (!InBlock(database, n)) {
     ForgetBlock(database);
-    database.block.resize(kBlockRecords * kRecordSize);
-    std::size_t got =
-        ReadFileAt(database.file, offset, database.block.data(), database.block.size());
+    if (!database.block) {
+      constexpr std::size_t kRounded =
+          (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+      database.block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
+      if (!database.block) RaiseFailure(kOutOfMemory);
+    }
+    std::size_t got = ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
     if (got < kRecordSize) {
       // A short read: what there was goes to the front, the rest of the buffer is zero. The block
       // is not kept, so a later read looks at the file again.
-      std::memcpy(database.buffer.bytes.data(), database.block.data(), got);
+      std::memcpy(database.buffer.bytes.data(), database.block.get(), got);
       std::fill(database.buffer.bytes.begin() + static_cast<std::ptrdiff_t>(got),
                 database.buffer.bytes.end(), '\0');
       database.atEnd = true;
@@ -92,8 +98,7 @@ void CloseDatabase(TransferDatabase& database) {
   FileId file = database.file;
   database.file = kNoFile;
   ForgetBlock(database);
-  database.block.clear();
-  database.block.shrink_to_fit();
+  database.block.reset();
   CloseFile(file);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "console/file_layer.h"
@@ -19,8 +21,12 @@ struct TransferDatabase {
   FileId file = kNoFile;
   TransferRecord buffer;
   bool atEnd = false;
-  // Read-ahead: a block of whole records starting at record blockFirst.
-  std::string block;
+  // Read-ahead: a block of whole records starting at record blockFirst. Page-aligned: the
+  // kernel copies into an aligned buffer several times faster than into a malloc'd one.
+  struct FreeBlock {
+    void operator()(char* block) const { std::free(block); }
+  };
+  std::unique_ptr<char, FreeBlock> block;
   std::int64_t blockFirst = 0;
   std::size_t blockRecords = 0;
 };

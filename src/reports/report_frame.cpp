@@ -36,6 +36,7 @@ std::string OutputMenu(Console& console) {
 }
 
 void ReportFilePrompt(Console& console, const FilePromptStyle& prompt, ReportRun& run) {
+  if (prompt.bannerFirst) Banner(console);
   do {
     if (prompt.bannerBeforeEachTry) Banner(console);
     SetCursor(console, kFilePromptRow, 1);
@@ -99,6 +100,11 @@ void ProgressDot(Console& console) {
   if (++console.printsSinceShow >= kDotsPerShow) ShowProgress(console);
 }
 
+// Counts are exact 64-bit values, printed in the single-precision form of every number.
+float Count(std::int64_t count) {
+  return static_cast<float>(count);
+}
+
 void ScrollPause(Console& console) {
   if (!PollKey(console).empty()) ReadKey(console);
 }
@@ -108,12 +114,16 @@ void ScrollPause(Console& console) {
 void RecordScan(Console& console, const ReportStyle& style, const ListingStyle& listing,
                 OutputChannel& out, TransferDatabase& database, ReportRun& run) {
   const bool scrollPause = listing.keys == ScanKeys::kScrollPause;
+  const bool swallowKeys = listing.keys == ScanKeys::kKeysSwallowed;
+  const bool dotBeforeRead = listing.dot == DotPlace::kDotBeforeRead;
   const bool dotAfterRead = listing.dot == DotPlace::kDotAfterRead;
   const bool dotAtEndOfPass = listing.dot == DotPlace::kDotAtEndOfPass;
   const auto isHit = style.isHit;
   const TransferRecord& record = database.buffer;
   while (!AtEnd(database)) {
+    if (dotBeforeRead) ProgressDot(console);
     if (scrollPause) ScrollPause(console);
+    if (swallowKeys) PollKey(console);
     ReadRecord(database, run.recordNumber);
     if (dotAfterRead) ProgressDot(console);
     if (isHit(console, record, run)) {
@@ -132,13 +142,29 @@ void TotalLine(Console& console, OutputChannel& out, const TotalLineStyle& total
   for (int i = 0; i < count; ++i) {
     Ending ending = i + 1 < count ? Join : total.ending;
     const TotalItem& item = total.items[i];
-    if (item.part == TotalPart::kHitCount) {
-      // Exact as a 64-bit count; printed in the single-precision form of every number.
-      PrintItem(console, out, static_cast<float>(run.hitCount), ending);
-    } else {
-      PrintItem(console, out, item.text, ending);
+    switch (item.part) {
+      case TotalPart::kHitCount:
+        PrintItem(console, out, Count(run.hitCount), ending);
+        break;
+      case TotalPart::kToday:
+        PrintItem(console, out, TodayText(console), ending);
+        break;
+      case TotalPart::kSearchName:
+        PrintItem(console, out, run.searchName, ending);
+        break;
+      case TotalPart::kText:
+      case TotalPart::kNoPart:
+        PrintItem(console, out, item.text, ending);
+        break;
     }
   }
+}
+
+void CountsLine(Console& console, OutputChannel& out, const ReportRun& run) {
+  PrintItem(console, out, "Downloads = ", Join);
+  PrintItem(console, out, Count(run.downloadCount), Zone);
+  PrintItem(console, out, "Upload = ", Join);
+  PrintItem(console, out, Count(run.uploadCount), NewLine);
 }
 
 void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
@@ -200,6 +226,9 @@ void RunStep(Console& console, Step step, ListingContext& at) {
     case Step::kScan:
       RecordScan(console, at.style, at.listing, at.out, at.database, at.run);
       break;
+    case Step::kCountsLine:
+      CountsLine(console, at.out, at.run);
+      break;
     case Step::kTotalLine:
       TotalLine(console, at.out, at.listing.total, at.run);
       break;
@@ -218,11 +247,18 @@ void Listing(Console& console, const ReportStyle& style, ReportTarget target,
   ListingContext at{style, listing, target, ChannelOf(console, target), database, run};
   run.recordNumber = 1;
   run.hitCount = 0;
+  run.downloadCount = 0;
+  run.uploadCount = 0;
+  run.directionLabel = "";
   for (Step step : listing.steps) {
     if (step == Step::kEnd) break;
     RunStep(console, step, at);
   }
   CloseAllFiles();
+}
+
+void ClearMenuRows(Console& console) {
+  for (int row = kMenuTopRow; row <= kSelectionRow; ++row) ClearRow(console, row);
 }
 
 ReportTarget TargetOfKey(const std::string& key) {
@@ -247,15 +283,19 @@ void RunReport(Console& console, const ReportStyle& style, const std::string& ar
   std::string key;
   for (;;) {
     if (style.bannerBeforeMenu) Banner(console);
+    if (style.clearMenuRowsBeforeMenu) ClearMenuRows(console);
     key = OutputMenu(console);
     if (style.bannerAfterKey) Banner(console);
+    const bool listingKey = key == "1" || key == "2" || key == "3";
+    if (!listingKey && key != "4" && style.offMenuKey == OffMenuKey::kMenuAtOnce) continue;
+    if (style.clearMenuRowsAfterKey) ClearMenuRows(console);
     if (key == "4") {
       ClearWindow(console);
       CloseAllFiles();
       return;
     }
     if (style.askQuestion != nullptr) style.askQuestion(console, run);
-    if (key == "1" || key == "2" || key == "3") break;
+    if (listingKey) break;
     if (style.offMenuKey == OffMenuKey::kReturnAfterQuestion) return;
   }
   ReportTarget target = TargetOfKey(key);

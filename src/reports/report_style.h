@@ -17,17 +17,22 @@ enum class ReportTarget { kScreen, kPrinter, kFile };
 
 // The values of one run, set afresh by every run.
 struct ReportRun {
-  std::string searchName;  // as typed, or as normalised from a BatchMode argument
-  std::string matchKey;    // the form of searchName that the record test compares
-  std::string fileName;    // the report file
+  std::string searchName;     // as typed, or as normalised from a BatchMode argument
+  std::string matchKey;       // the form of searchName that the record test compares
+  std::string selectedMonth;  // compared with the first two characters of a stored date
+  std::string fileName;       // the report file
   std::int64_t recordNumber = 1;
   std::int64_t hitCount = 0;
+  std::int64_t downloadCount = 0;
+  std::int64_t uploadCount = 0;
+  const char* directionLabel = "";  // the fourth column of the activity line last written
 };
 
 // What a key at OutputMenu that is not "1" to "4" does.
 enum class OffMenuKey {
   kReturnAfterQuestion,  // the question is asked, then the report returns; the database stays open
   kMenuAfterQuestion,    // the question is asked, then the menu comes again over the current screen
+  kMenuAtOnce,           // the menu comes again, without the question
 };
 
 // The steps of one listing in their order; a list ends at its first kEnd.
@@ -45,6 +50,7 @@ enum class Step {
   kScrollHint,     // on row 25
   kListingWindow,  // rows 10 to 24
   kScan,
+  kCountsLine,  // "Downloads = " and "Upload = " with their counts
   kTotalLine,
   kWholeScreen,  // the scroll window back to rows 1 to 25
   kWaitForKey,
@@ -52,18 +58,26 @@ enum class Step {
 
 // What the scan does with the keyboard.
 enum class ScanKeys {
-  kScrollPause,  // PollKey on every pass; a key pauses until one more key comes
+  kScrollPause,    // PollKey on every pass; a key pauses until one more key comes
+  kKeysSwallowed,  // PollKey on every pass, its key thrown away
   kKeysNotRead,
 };
 
 // Where in a pass the progress dot goes to the screen.
 enum class DotPlace {
   kNoDot,
+  kDotBeforeRead,  // first thing in the pass, before the keyboard is polled
   kDotAfterRead,
   kDotAtEndOfPass,
 };
 
-enum class TotalPart { kNoPart, kText, kHitCount };
+enum class TotalPart {
+  kNoPart,
+  kText,
+  kHitCount,
+  kToday,       // TodayText, asked when the line is written
+  kSearchName,  // the searched name in the form the run holds it
+};
 
 struct TotalItem {
   TotalPart part = TotalPart::kNoPart;
@@ -77,6 +91,11 @@ struct TotalLineStyle {
 };
 
 inline constexpr std::size_t kMaxSteps = 20;
+
+// Texts that several reports' rows share.
+inline constexpr const char* kHostText = "       (A PCBoard 14.5x Utility)";
+inline constexpr const char* kTalvexFilePrompt =
+    "Enter the path\\filename to save to (C:\\PCB\\TALVEX.TXT) -> ";
 
 // One ReportTarget's listing.
 struct ListingStyle {
@@ -99,6 +118,7 @@ struct ColumnHeadings {
 // The prompt is read at row 8, staying on the line, until the answer has two or more characters.
 struct FilePromptStyle {
   const char* text = nullptr;
+  bool bannerFirst = false;  // once, before the first try
   bool bannerBeforeEachTry = false;
   bool bannerAfterEachTry = false;
   int rowsClearedAfterEachTry = 0;  // rows 8, 9, ... blanked after each answer
@@ -107,11 +127,14 @@ struct FilePromptStyle {
 struct ReportStyle {
   bool bannerAtOpen = false;  // drawn before the BatchMode test
   bool bannerBeforeMenu = false;
+  bool clearMenuRowsBeforeMenu = false;  // rows 8 to 13 blanked before each showing
   bool bannerAfterKey = false;
+  bool clearMenuRowsAfterKey = false;  // rows 8 to 13 blanked after a key "1" to "4"
   OffMenuKey offMenuKey = OffMenuKey::kReturnAfterQuestion;
-  // The ReportQuestion, asked after every OutputMenu key but "4".
+  // The ReportQuestion, asked after every OutputMenu key but "4" that does not bring the menu back
+  // at once; none when null.
   void (*askQuestion)(Console& console, ReportRun& run) = nullptr;
-  // A BatchMode argument standing in for the answer.
+  // A BatchMode argument standing in for the answer; not used when null.
   void (*takeArgument)(const std::string& argument, ReportRun& run) = nullptr;
   FilePromptStyle filePrompt;
   const char* scrollHint = nullptr;

@@ -57,7 +57,6 @@ constexpr ColumnHeadings kUserHeadings{
 };
 
 constexpr const char* kRaloPrompt = "Enter the path\\filename to save to (C:\\PCB\\Ralo-P.TXT) -> ";
-constexpr const char* kHostText = "       (A PCBoard 14.5x Utility)";
 
 constexpr ReportStyle kUploadStyle{
     .bannerAtOpen = false,
