@@ -25,7 +25,7 @@ namespace vintrel {
 
 namespace {
 
-// splitmix64: tiny, fast and fully specified, so a seed means the same data on every compiler.
+// splitmix64: tiny, fast and defined bit for bit, so a seed means the same data on every compiler.
 struct Random {
   std::uint64_t state;
 

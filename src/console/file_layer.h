@@ -89,6 +89,8 @@ void RenameFile(std::string_view from, std::string_view to);
 // The same, but an existing `to` is never replaced: that is failure 58 and nothing changes.
 void RenameFileNoReplace(std::string_view from, std::string_view to);
 void RemoveFile(std::string_view path);
+// Syncs the directory that holds `path`, so that a rename or delete there survives a power cut.
+void SyncDirectoryOf(std::string_view path);
 bool FileExists(std::string_view path);
 std::vector<std::string> ListDirectory(std::string_view path);
 

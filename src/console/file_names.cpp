@@ -64,6 +64,18 @@ void RemoveFile(std::string_view path) {
   RaiseFileFailure(FileOp::kRemove, error);
 }
 
+void SyncDirectoryOf(std::string_view path) {
+  std::string directory = ParentOf(ResolvePath(path));
+  long fd =
+      CountedCall([&] { return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd == -1) RaiseFileFailure(FileOp::kOpen, errno);
+  long synced = CountedCall([&] { return fsync(static_cast<int>(fd)); });
+  int error = errno;
+  close(static_cast<int>(fd));
+  // Some file systems cannot sync a directory; their renames are as safe as they get.
+  if (synced == -1 && error != EINVAL) RaiseFileFailure(FileOp::kSync, error);
+}
+
 bool FileExists(std::string_view path) {
   std::string resolved = ResolvePath(path);
   struct stat status;

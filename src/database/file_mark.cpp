@@ -17,7 +17,8 @@ void RestoreFile(const FileMark& mark) {
   if (mark.file == kNoFile) return;
   DiscardBufferedWrites(mark.file);
   if (!mark.tail.empty()) WriteFileAt(mark.file, mark.from, mark.tail);
-  TruncateFile(mark.file, mark.length);
+  // A device (the archive may be one) has no length to cut back to.
+  if (FileLength(mark.file) != mark.length) TruncateFile(mark.file, mark.length);
 }
 
 }  // namespace vintrel

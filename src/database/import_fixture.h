@@ -10,6 +10,7 @@
 #include "console/file_layer.h"
 #include "console/scripted_console.h"
 #include "console/temp_directory.h"
+#include "database/import_journal.h"
 #include "database/log_import.h"
 #include "database/log_line.h"
 #include "database/transfer_database.h"
@@ -87,5 +88,46 @@ inline void WatchEveryWrite(ScriptedConsole& session, std::function<void(const S
     session.console.printsSinceShow = kAlwaysDue;
   };
 }
+
+// The files of a board where an import was killed: 3 records and a partial one in the database,
+// an archive ending in a Ctrl-Z mark, and a log of three lines. Before() writes them as they were
+// before the import; Killed() as the kill left them: the log claimed, the journal on disk, the
+// first line archived over the mark and a record and a half written over the partial record.
+struct InterruptedImport {
+  const std::vector<std::string> lines = {"(D),A,03-15-2026,09:05,A.ZIP", "(U),B", "(D),C"};
+  const std::string database = std::string(3 * kRecordSize, 'R') + std::string(14, 'p');
+  const std::string archive = "old line\r\n\x1atail";
+  const std::string log = ArchiveFor(lines);
+
+  void Before(const BoardDirectory& board) const {
+    WriteWholeFile(kDatabaseName, database);
+    WriteWholeFile(board.archive, archive);
+    WriteWholeFile(board.log, log);
+  }
+  void Killed(const BoardDirectory& board) const {
+    ImportJournal journal;
+    journal.claimName = (board.claim).string();
+    journal.archiveName = board.archive.string();
+    journal.archive.from = 10;
+    journal.archive.length = static_cast<std::int64_t>(archive.size());
+    journal.archive.tail = archive.substr(10);
+    journal.database.from = 3 * kRecordSize;
+    journal.database.length = static_cast<std::int64_t>(database.size());
+    journal.database.tail = database.substr(3 * kRecordSize);
+    WriteWholeFile(kJournalName, EncodeJournal(journal));
+    WriteWholeFile(board.claim, log);
+    fs::remove(board.log);
+    WriteWholeFile(board.archive, "old line\r\n" + lines[0] + "\r\n");
+    WriteWholeFile(kDatabaseName, database.substr(0, 3 * kRecordSize) + RecordFor(lines[0]) +
+                                      RecordFor(lines[1]).substr(0, 31));
+  }
+  // What one whole import of the lines, and then of `later`, gives.
+  std::string ImportedDatabase(const std::vector<std::string>& later = {}) const {
+    return database.substr(0, 3 * kRecordSize) + RecordsFor(lines) + RecordsFor(later);
+  }
+  std::string ImportedArchive(const std::vector<std::string>& later = {}) const {
+    return "old line\r\n" + log + ArchiveFor(later);
+  }
+};
 
 }  // namespace vintrel

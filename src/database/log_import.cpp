@@ -6,6 +6,7 @@
 #include "console/file_layer.h"
 #include "console/text_reader.h"
 #include "database/file_mark.h"
+#include "database/import_journal.h"
 #include "database/log_claim.h"
 #include "database/log_line.h"
 #include "database/transfer_database.h"
@@ -18,12 +19,15 @@ namespace {
 constexpr const char* kPrompt = "Please enter the path to Download.TXT (C:\\PCB) -> ";
 
 struct ImportFiles {
+  std::string archiveName;
   OutputChannel archive{ChannelKind::kFile, 1, 0, kNoFile};
   TransferDatabase database;
   FileMark archiveMark;
   FileMark databaseMark;
   LogClaim log;
-  bool stands = false;  // every line is stored and the log is gone: nothing may be undone
+  bool journalStarted = false;
+  bool journalDone = false;  // from here on the archive and the database may be written
+  bool stands = false;       // every line is stored and the log is gone: nothing may be undone
 };
 
 std::string AskForDirectory(Console& console) {
@@ -35,26 +39,50 @@ std::string AskForDirectory(Console& console) {
   }
 }
 
-// An archive that exists in any letter case keeps its name; a new one is DOWNLOAD.OLD.
+// An archive that exists in any letter case keeps its name; a new one is DOWNLOAD.OLD. The name
+// is resolved once, so that the file opened is the file looked at.
 std::string ArchiveName(const std::string& directory) {
-  std::string name = directory + "\\download.old";
-  return FileExists(name) ? name : directory + "\\DOWNLOAD.OLD";
+  std::string name = ResolvePath(directory + "\\download.old");
+  return FileExists(name) ? name : ResolvePath(directory + "\\DOWNLOAD.OLD");
 }
 
 // While a failure is on its way to the error trap: the archive and the database go back to what
 // they held before this import and the log keeps its lines, so the next import takes every line
 // exactly once. The trap reports the first failure; one more here could not be reported.
+//
+// When the files cannot be put back, the claimed log keeps its claimed name and the journal
+// stays: the next import then puts the files back before it imports the claimed log.
 void RollBack(ImportFiles& files) {
   if (files.stands) return;
-  auto attempt = [](auto step) {
+  bool restored = true;
+  auto attempt = [&restored](auto step) {
     try {
       step();
     } catch (...) {
+      restored = false;
     }
   };
   attempt([&] { RestoreFile(files.databaseMark); });
   attempt([&] { RestoreFile(files.archiveMark); });
+  if (files.journalDone) {
+    attempt([&] { SyncFile(files.database.file); });
+    attempt([&] { SyncFile(files.archive.file); });
+    if (!restored) return;
+  }
   attempt([&] { ReturnLog(files.log); });
+  if (files.journalStarted) attempt([&] { RemoveJournal(); });
+}
+
+// Written once the log is claimed and before the first line is stored.
+void StartJournal(ImportFiles& files) {
+  ImportJournal journal;
+  journal.claimName = ResolvePath(files.log.claimName);
+  journal.archiveName = files.archiveName;
+  journal.archive = files.archiveMark;
+  journal.database = files.databaseMark;
+  files.journalStarted = true;
+  WriteJournal(journal);
+  files.journalDone = true;
 }
 
 void DeleteLog(ImportFiles& files) {
@@ -76,13 +104,19 @@ void DeleteLog(ImportFiles& files) {
   }
   files.log.held = false;
   files.stands = true;
+  // Deleting the claimed log was the commit. The journal goes only once the delete is on disk:
+  // until then a power cut could bring the log back, and the journal would be needed to undo
+  // this import's writes before it is imported again.
+  SyncDirectoryOf(files.log.claimName);
+  RemoveJournal();
 }
 
 // The order of effects is: a line goes to the archive, then its record to the database, and both
 // before the next line is read. Both files collect these writes in large buffers, which reach the
 // disk when full and are synced (archive first) before the log is deleted. The buffering cannot
 // show in the end: a failure at any point cuts both files back to what they were before this
-// import and keeps the log, so an import is stored completely or not at all.
+// import and keeps the log, so an import is stored completely or not at all. A kill cannot cut
+// anything back; the journal lets the next import do it.
 void ImportLines(Console& console, ImportFiles& files, const std::string& directory) {
   SetCursor(console, 8, 1);
   PrintItem(console, "Working...", NewLine);
@@ -93,6 +127,8 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   ClearWindow(console);
 
   ClaimLog(files.log, directory);
+  SyncDirectoryOf(files.log.claimName);
+  StartJournal(files);
   TextReader& reader = files.log.reader;
   do {
     do {
@@ -117,8 +153,10 @@ void LogImport(Console& console, const std::string& argument) {
   bool interactive = argument.empty();
   std::string directory = interactive ? AskForDirectory(console) : argument;
   Banner(console);
+  RecoverInterruptedImport();
   ImportFiles files;
-  AttachChannel(files.archive, OpenFile(ArchiveName(directory), OpenMode::kAppendText));
+  files.archiveName = ArchiveName(directory);
+  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText));
   try {
     files.archiveMark = MarkFile(files.archive.file, WritePosition(files.archive.file));
     OpenDatabase(files.database);

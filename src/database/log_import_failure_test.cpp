@@ -2,10 +2,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
 #include "database/import_fixture.h"
+#include "database/import_journal.h"
+#include "shell/program.h"
 
 // Every failure of an import leaves the archive and the database exactly as they were before it
 // and the log in place, unless the log is already gone.
@@ -72,25 +75,121 @@ TEST_F(ImportFailureTest, ALogWithoutALineStays) {
   }
 }
 
-// Makes each file operation of an import fail in turn: whichever it is, the files end as they
-// were before the import.
+// The errors a real disk gives, with the codes each may become (which one depends on the
+// operation: a rename or a delete that may not be done is 75, an open or a write 70; a missing
+// name is 53 or 76 by what is missing, and 57 on a file that is open). A directory that may not
+// be listed is no failure by itself: its names are then taken as written, and a name written in
+// another case than the file's is not found (53, or 76 for a directory).
+struct DiskError {
+  int error;
+  std::vector<int> codes;
+};
+const DiskError kDiskErrors[] = {
+    {ENOSPC, {kDiskFull}},
+    {EIO, {kDeviceIoError}},
+    {EACCES, {kPermissionDenied, kPathFileAccessError, kFileNotFound, kPathNotFound}},
+    {EROFS, {kPermissionDenied, kPathFileAccessError}},
+    {ENOENT, {kFileNotFound, kPathNotFound, kDeviceIoError}},
+};
+
+std::string MessageFor(int code) {
+  return code == kFileNotFound ? "Error - File not found -" : "Error - File / Path / Disk Error -";
+}
+
+// Makes each file operation of an import fail in turn, with each disk error: whichever it is, the
+// run ends with the error's message on row 8 and its code as the exit status, and the files are
+// as they were before the import. Only a failure after the log was deleted, which commits the
+// import, leaves the whole import in place, and the next import drops the journal it leaves.
 TEST_F(ImportFailureTest, AFailureAtAnyFileOperationUndoesTheWholeImport) {
+  const std::string imported = kDatabase.substr(0, 3 * kRecordSize) +
+                               RecordsFor({"(D),A,03-15-2026,09:05,A.ZIP", "(U),B", "(D),C"});
+  const std::string archived = "old line\r\n" + kLog;
   WriteFixture();
   InjectFileFault(0, 0);
-  LogImport(session.console, "BBS\\BOARD");
-  long long operations = FileOperationCount();
-  CloseAllFiles();
-  ASSERT_EQ(ReadWholeFile(kDatabaseName).size(), 3 * kRecordSize + 3 * kRecordSize);
+  ASSERT_EQ(RunProgram(session.console, "/I BBS\\BOARD"), 0);
+  const long long operations = FileOperationCount();
+  ASSERT_EQ(ReadWholeFile(kDatabaseName), imported);
   ASSERT_GT(operations, 10);
 
-  for (int error : {EIO, ENOSPC}) {
+  for (const DiskError& disk : kDiskErrors) {
+    long long lastUndone = 0;
+    long long firstCommitted = operations + 1;
     for (long long nth = 1; nth <= operations; ++nth) {
-      std::string context = "errno " + std::to_string(error) + ", operation " + std::to_string(nth);
+      std::string context =
+          "errno " + std::to_string(disk.error) + ", operation " + std::to_string(nth);
       WriteFixture();
-      InjectFileFault(nth, error);
-      EXPECT_NE(RunImport(session.console, "BBS\\BOARD"), 0) << context;
+      ScriptedConsole run;
+      InjectFileFault(nth, disk.error);
+      int status = RunProgram(run.console, "/I BBS\\BOARD");
       InjectFileFault(0, 0);
-      ExpectUntouched(context);
+      bool committed = !fs::exists(board.log) && !fs::exists(board.claim);
+      if (status == 0) {
+        // A listing that may not be read or a look-up that finds nothing is no failure by
+        // itself; the import then ran as ever.
+        EXPECT_TRUE(committed) << context;
+      } else {
+        EXPECT_NE(std::find(disk.codes.begin(), disk.codes.end(), status), disk.codes.end())
+            << context << ": status " << status;
+        EXPECT_EQ(run.Rows()[7], MessageFor(status)) << context;
+        if (committed) {
+          firstCommitted = std::min(firstCommitted, nth);
+        } else {
+          lastUndone = nth;
+        }
+      }
+      if (!committed) {
+        ExpectUntouched(context);
+        EXPECT_FALSE(fs::exists(kJournalName)) << context;
+        continue;
+      }
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), imported) << context;
+      EXPECT_EQ(ReadWholeFile(board.archive), archived) << context;
+      ScriptedConsole next;
+      EXPECT_EQ(RunProgram(next.console, "/I BBS\\BOARD"), kFileNotFound) << context;
+      EXPECT_FALSE(fs::exists(kJournalName)) << context;
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), imported) << context;
+    }
+    // Every failure before the commit undoes the import; none after it does.
+    EXPECT_LT(lastUndone, firstCommitted) << "errno " << disk.error;
+    EXPECT_LE(firstCommitted, operations) << "errno " << disk.error;
+  }
+}
+
+// The same for the import that finds a killed import's journal and puts the files back first:
+// whichever operation fails, the journal and the claimed log stay until the files are back, so
+// the imports after it store every line exactly once. (A look-up told "no such file" would be
+// told the journal or the claimed log is not there, which no disk says of a file that is.)
+TEST_F(ImportFailureTest, AFailureWhileAKilledImportIsUndoneLosesNothing) {
+  InterruptedImport killed;
+  killed.Killed(board);
+  InjectFileFault(0, 0);
+  ASSERT_EQ(RunProgram(session.console, "/I BBS\\BOARD"), 0);
+  const long long operations = FileOperationCount();
+  ASSERT_GT(operations, 10);
+
+  for (const DiskError& disk : kDiskErrors) {
+    if (disk.error == ENOENT) continue;
+    for (long long nth = 1; nth <= operations; ++nth) {
+      std::string context =
+          "errno " + std::to_string(disk.error) + ", operation " + std::to_string(nth);
+      killed.Killed(board);
+      ScriptedConsole run;
+      InjectFileFault(nth, disk.error);
+      int status = RunProgram(run.console, "/I BBS\\BOARD");
+      InjectFileFault(0, 0);
+      if (status != 0) {
+        EXPECT_NE(std::find(disk.codes.begin(), disk.codes.end(), status), disk.codes.end())
+            << context << ": status " << status;
+        EXPECT_EQ(run.Rows()[7], MessageFor(status)) << context;
+      }
+      for (int again = 0; again < 3 && (fs::exists(board.claim) || fs::exists(board.log));
+           ++again) {
+        ScriptedConsole next;
+        EXPECT_EQ(RunProgram(next.console, "/I BBS\\BOARD"), 0) << context;
+      }
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase()) << context;
+      EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive()) << context;
+      EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"}) << context;
     }
   }
 }

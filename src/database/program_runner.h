@@ -1,0 +1,68 @@
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// For tests: the real program, started in the current directory without a terminal (plain mode,
+// its screens to /dev/null), and waited for.
+
+namespace vintrel {
+
+// `screens` receives the screens the program writes (/dev/null when empty). Started with
+// posix_spawn, which does not copy this (large, sanitized) process as fork would.
+inline pid_t StartProgram(std::initializer_list<std::string> arguments,
+                          const std::string& screens = "") {
+  std::vector<std::string> words{VINTREL_BINARY};
+  words.insert(words.end(), arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const char* out = screens.empty() ? "/dev/null" : screens.c_str();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, VINTREL_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status, or -1 when a signal ended the process.
+inline int Reap(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Row `row` of the last screen that a plain-mode run wrote (each screen ends in a form feed line).
+inline std::string LastScreenRow(const std::string& screens, int row) {
+  std::size_t end = screens.rfind("\f\n");
+  if (end == std::string::npos) return "";
+  std::size_t start = screens.rfind("\f\n", end == 0 ? 0 : end - 1);
+  start = start == std::string::npos ? 0 : start + 2;
+  for (int i = 1; i < row && start < end; ++i) start = screens.find('\n', start) + 1;
+  std::size_t stop = screens.find('\n', start);
+  return start < end ? screens.substr(start, stop - start) : "";
+}
+
+// The board writes a line as it does for every transfer: open for appending, write, close.
+inline bool BoardWrites(const char* log, const std::string& line) {
+  int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::string bytes = line + "\r\n";
+  bool whole = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+  return whole;
+}
+
+}  // namespace vintrel
