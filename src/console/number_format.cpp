@@ -86,12 +86,14 @@ std::string PlainNotation(const DecimalDigits& number) {
   if (integerDigits > 0) {
     return number.digits.substr(0, integerDigits) + "." + number.digits.substr(integerDigits);
   }
-  return "." + std::string(-integerDigits, '0') + number.digits;
+  std::string text = ".";
+  text.append(static_cast<std::size_t>(-integerDigits), '0');
+  return text + number.digits;
 }
 
 std::string ScientificNotation(const DecimalDigits& number) {
   std::string text(1, number.digits[0]);
-  if (number.digits.size() > 1) text += "." + number.digits.substr(1);
+  if (number.digits.size() > 1) text.append(".").append(number.digits, 1);
   const int exponent = number.exponent + static_cast<int>(number.digits.size()) - 1;
   text += exponent < 0 ? "E-" : "E+";
   const int absolute = exponent < 0 ? -exponent : exponent;

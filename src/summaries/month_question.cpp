@@ -17,7 +17,7 @@ bool IsMonthAnswer(std::string_view answer) {
 }
 
 std::string MonthText(std::string_view answer) {
-  if (answer.size() == 1) return "0" + std::string(answer);
+  if (answer.size() == 1) return std::string("0").append(answer);
   return std::string(answer);
 }
 
