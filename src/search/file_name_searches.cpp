@@ -102,18 +102,9 @@ constexpr const char* kTodayTotalText = " transfered to/from this system total "
 constexpr const char* kScreenMonthTotalText = " transfered to/from this system .  Total = ";
 constexpr const char* kTotalText = " transfered to/from this system. Total = ";
 
-// Every search's file: an empty line first, 41-sign rules, the dot before each read and the
-// keyboard not read, so keys typed meanwhile wait for whatever asks next.
+// Every search's file has 41-sign rules and puts the dot before each read.
 constexpr ListingStyle SearchFileListing(TotalLineStyle total) {
-  return {.steps = {kBanner, kOpenOutput, kEmptyLine, kRule, kTitle, kHostLine, kCopyright, kRule,
-                    kProgressDots, kEmptyLine, kEmptyLine, kHeadings, kScan, kEmptyLine,
-                    kCountsLine, kTotalLine, kEmptyLine},
-          .ruleLength = 41,
-          .title = "     Vintrel  Ver. 2.0",
-          .hostLine = kHostText,
-          .keys = kKeysNotRead,
-          .dot = kDotBeforeRead,
-          .total = total};
+  return ActivityFileListing(41, kDotBeforeRead, total);
 }
 
 constexpr ReportStyle kTodayStyle{

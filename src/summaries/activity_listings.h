@@ -31,4 +31,20 @@ constexpr ListingStyle TodayPrinterListing(TotalLineStyle total) {
           .total = total};
 }
 
+// Every activity report's and file-name search's file: an empty line first, then the header with
+// rules of the report's own length; the keyboard is not read, so keys typed meanwhile wait for
+// whatever asks next.
+constexpr ListingStyle ActivityFileListing(int ruleLength, DotPlace dot, TotalLineStyle total) {
+  using enum Step;
+  return {.steps = {kBanner, kOpenOutput, kEmptyLine, kRule, kTitle, kHostLine, kCopyright, kRule,
+                    kProgressDots, kEmptyLine, kEmptyLine, kHeadings, kScan, kEmptyLine,
+                    kCountsLine, kTotalLine, kEmptyLine},
+          .ruleLength = ruleLength,
+          .title = "     Vintrel  Ver. 2.0",
+          .hostLine = kHostText,
+          .keys = ScanKeys::kKeysNotRead,
+          .dot = dot,
+          .total = total};
+}
+
 }  // namespace vintrel

@@ -49,17 +49,9 @@ constexpr TotalLineStyle MonthTotal(Ending ending) {
       .ending = ending};
 }
 
-// Both reports write the same file header: an empty line first, 42-sign rules.
+// Both reports write 42-sign rules in their files.
 constexpr ListingStyle FileListing(TotalLineStyle total) {
-  return {.steps = {kBanner, kOpenOutput, kEmptyLine, kRule, kTitle, kHostLine, kCopyright, kRule,
-                    kProgressDots, kEmptyLine, kEmptyLine, kHeadings, kScan, kEmptyLine,
-                    kCountsLine, kTotalLine, kEmptyLine},
-          .ruleLength = 42,
-          .title = "     Vintrel  Ver. 2.0",
-          .hostLine = kHostText,
-          .keys = kKeysNotRead,
-          .dot = kDotAtEndOfPass,
-          .total = total};
+  return ActivityFileListing(42, kDotAtEndOfPass, total);
 }
 
 constexpr ReportStyle kTodayStyle{
