@@ -153,23 +153,7 @@ TEST(ActivityReports, ListEachTargetByteForByte) {
 
     c.report(bench.session.console, c.argument);
 
-    std::set<std::string> expectedFiles = {"TALVEX.DAT"};
-    if (c.reportFile != nullptr) {
-      expectedFiles.insert(c.reportFile);
-      EXPECT_EQ(bench.Contents(c.reportFile), c.fileBytes);
-    }
-    if (!c.printerBytes.empty()) {
-      expectedFiles.insert(ReportBench::kPrinterFile);
-      EXPECT_EQ(bench.Contents(ReportBench::kPrinterFile), c.printerBytes);
-    }
-    EXPECT_EQ(bench.Files(), expectedFiles);
-    ExpectRows(c.waitsAtEnd ? bench.LastWait() : bench.session.Rows(), c.screen, c.name);
-    EXPECT_EQ(bench.unscriptedWaits, c.waitsAtEnd ? 1 : 0);
-    EXPECT_EQ(bench.polls, c.polls);
-    EXPECT_EQ(bench.session.keys.size(), c.keysLeft);
-    if (!c.argument.empty()) {
-      EXPECT_TRUE(bench.session.waits.empty()) << "BatchMode waited for a key";
-    }
+    ExpectListingOutcome(bench, c);
   }
 }
 
