@@ -9,19 +9,22 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 linted=0
-if command -v mandoc >/dev/null; then
-  report=$(mandoc -T lint -W warning "$page" 2>&1) || true
-  [ -z "$report" ] || fail "mandoc -T lint:"$'\n'"$report"
-  linted=1
-fi
-if command -v groff >/dev/null; then
-  report=$(groff -ww -z -t -man "$page" 2>&1) || true
-  [ -z "$report" ] || fail "groff -ww:"$'\n'"$report"
-  # As man shows it on an 80-column terminal: no table may stick out.
-  report=$(groff -ww -z -t -man -Tutf8 -rLL=78n "$page" 2>&1) || true
-  [ -z "$report" ] || fail "groff at 80 columns:"$'\n'"$report"
-  linted=1
-fi
+stats_page="$source_dir/docs/vintrel-stats.1"
+for checked in "$page" "$stats_page"; do
+  if command -v mandoc >/dev/null; then
+    report=$(mandoc -T lint -W warning "$checked" 2>&1) || true
+    [ -z "$report" ] || fail "mandoc -T lint $(basename "$checked"):"$'\n'"$report"
+    linted=1
+  fi
+  if command -v groff >/dev/null; then
+    report=$(groff -ww -z -t -man "$checked" 2>&1) || true
+    [ -z "$report" ] || fail "groff -ww $(basename "$checked"):"$'\n'"$report"
+    # As man shows it on an 80-column terminal: no table may stick out.
+    report=$(groff -ww -z -t -man -Tutf8 -rLL=78n "$checked" 2>&1) || true
+    [ -z "$report" ] || fail "groff at 80 columns $(basename "$checked"):"$'\n'"$report"
+    linted=1
+  fi
+done
 [ "$linted" -eq 1 ] || { echo "neither mandoc nor groff is installed: skipped"; exit 77; }
 
 # The menu entries, exactly as the program shows them, each with its own paragraph.
@@ -40,7 +43,7 @@ for switch in $switches; do
 done
 
 # Every failure code has a row in the EXIT STATUS table (first column, codes separated by ", ").
-codes=$(sed -n 's/^ *k[A-Za-z]* = \([0-9]*\),.*/\1/p' "$source_dir/src/console/failure.h")
+codes=$(sed -n 's/^ *k[A-Za-z]* = \([0-9]*\),.*/\1/p' "$source_dir/src/platform/failure.h")
 [ -n "$codes" ] || fail "no failure codes found in failure.h"
 table_codes=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' "$page" | sed -n '/^\.TS/,/^\.TE/p' |
   awk -F'|' 'NF > 1 {print $1}' | tr ',' '\n' | tr -d ' ')
@@ -49,5 +52,21 @@ for code in $codes; do
   grep -qxF -- "$code" <<<"$table_codes" || fail "exit status $code is not in EXIT STATUS"
 done
 
+# vintrel-stats: every option of its usage text and every JSON key it writes has its item.
+stats_options=$(grep -o -- '--[a-z]*' "$source_dir/src/stats/stats_options.cpp" | sort -u)
+[ -n "$stats_options" ] || fail "no options found in stats_options.cpp"
+for option in $stats_options; do
+  grep -qE "^\.(B|BI|BR|TP|TQ)? ?\\\-\\\-${option#--}( |\$)" "$stats_page" ||
+    fail "vintrel-stats.1 has no item for $option"
+done
+json_source="$source_dir/src/stats/json_summary.cpp"
+json_keys=$({ grep -oE '(Number|Text|Key|Ranked)\(out, "[a-z_0-9]+"' "$json_source" |
+  sed 's/.*"\(.*\)"/\1/'; grep -oE '\\"[a-z_0-9]+\\":' "$json_source" | tr -d '\\":'; } | sort -u)
+[ -n "$json_keys" ] || fail "no JSON keys found in json_summary.cpp"
+keys_section=$(sed -n '/^\.SH JSON KEYS/,/^\.SH EXIT/p' "$stats_page")
+for key in $json_keys; do
+  grep -qE "(^\.BR? |\" )$key( |\$|,)" <<<"$keys_section" || fail "JSON key $key is not in JSON KEYS"
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "manual page: formats cleanly; 9 menu texts, $(wc -w <<<"$switches") switches, $(wc -w <<<"$codes") codes"
+echo "manual page: formats cleanly; 9 menu texts, $(wc -w <<<"$switches") switches, $(wc -w <<<"$codes") codes; vintrel-stats: $(wc -w <<<"$stats_options") options, $(wc -w <<<"$json_keys") JSON keys"

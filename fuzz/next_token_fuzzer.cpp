@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/next_token.h"
 #include "fuzz_check.h"
-#include "shell/next_token.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/failure.h"
 #include "console/number_format.h"
 #include "fuzz_check.h"
+#include "platform/failure.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "console/failure.h"
-#include "console/scripted_console.h"
 #include "fuzz_check.h"
-#include "shell/recording_bindings.h"
+#include "platform/failure.h"
 #include "shell/switch_run.h"
+#include "testing/recording_bindings.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The text-line reader over a real file, read through the file layer: every line is free of CR,
-// NUL and byte 26, and the lines, each followed by CR, give back exactly the file up to its first
-// byte 26 with each CR LF pair taken as CR, a CR added to a last line that had none, and the NUL
-// bytes dropped (a NUL between CR and LF keeps the LF: it is not right after the CR). At the end
-// the reader has consumed just that much, and one more read is "input past end of file".
+// NUL and byte 26, and the lines, each followed by CR, give back exactly the file with each CR LF
+// pair taken as CR, a CR added to a last line that had none, the NUL bytes dropped (a NUL between
+// CR and LF keeps the LF: it is not right after the CR), and each run of byte 26 and NUL taken as
+// the end of the line it stands in (with a CR or CR LF right behind the run), or as nothing at the
+// start of a line. At the end the reader has consumed the whole file, and one more read is "input
+// past end of file".
 //
 // Input: one control byte, then the file. A control byte of 240 or more puts 65536 - (byte - 240)
 // filler bytes in front, so the interesting bytes straddle the end of the reader's first 64 KiB
@@ -19,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/failure.h"
-#include "console/file_layer.h"
-#include "console/text_reader.h"
 #include "fuzz_check.h"
+#include "platform/failure.h"
+#include "platform/file_layer.h"
+#include "platform/text_reader.h"
 
 namespace {
 
@@ -70,29 +72,45 @@ bool Holds(std::string_view text, char byte) {
   return std::memchr(text.data(), byte, text.size()) != nullptr;
 }
 
+bool IsPadding(char byte) {
+  return byte == kEndMark || byte == '\0';
+}
+
 // What the lines must add up to, each followed by CR.
 std::string ExpectedLines(std::string_view content) {
   std::string expected;
-  std::size_t nextReturn = Next(content, 0, '\r');
-  std::size_t nextNul = Next(content, 0, '\0');
+  const std::size_t size = content.size();
   std::size_t at = 0;
-  while (at < content.size()) {
-    const std::size_t special = std::min(nextReturn, nextNul);
-    expected.append(content.substr(at, special - at));
-    if (special == content.size()) break;
-    at = special + 1;
-    if (special == nextNul) {
-      nextNul = Next(content, at, '\0');
-      continue;
+  auto skipPadding = [&] {
+    while (at < size && IsPadding(content[at])) ++at;
+  };
+  auto skipLineEnd = [&] {
+    ++at;
+    if (at < size && content[at] == '\n') ++at;
+  };
+  for (;;) {
+    skipPadding();
+    if (at == size) break;
+    for (;;) {
+      const std::size_t special =
+          std::min({Next(content, at, '\r'), Next(content, at, '\0'), Next(content, at, kEndMark)});
+      expected.append(content.substr(at, special - at));
+      at = special;
+      if (at == size) break;
+      if (content[at] == '\0') {
+        ++at;
+        continue;
+      }
+      if (content[at] == '\r') {
+        skipLineEnd();
+        break;
+      }
+      skipPadding();
+      if (at < size && content[at] == '\r') skipLineEnd();
+      break;
     }
     expected += '\r';
-    if (at < content.size() && content[at] == '\n') ++at;
-    nextReturn = Next(content, at, '\r');
   }
-  // A last line without its CR gets one; a CR LF at the very end is such a CR (a CR is always
-  // folded with the LF right after it).
-  const bool endsInReturn = content.ends_with('\r') || content.ends_with("\r\n");
-  if (!content.empty() && !endsInReturn) expected += '\r';
   return expected;
 }
 
@@ -106,21 +124,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const MemoryFile& memory = TheFile();
   Replace(memory, content);
-  const std::string_view beforeMark = std::string_view(content).substr(0, content.find(kEndMark));
 
   vintrel::TextReader reader = vintrel::OpenTextReader(memory.file);
   std::string joined;
   std::size_t lines = 0;
   while (!vintrel::TextAtEnd(reader)) {
-    FUZZ_CHECK(lines <= beforeMark.size());
+    FUZZ_CHECK(lines <= content.size());
     const std::string line = vintrel::ReadTextLine(reader);
     FUZZ_CHECK(!Holds(line, '\r') && !Holds(line, '\0') && !Holds(line, kEndMark));
     joined += line;
     joined += '\r';
     ++lines;
   }
-  FUZZ_CHECK(joined == ExpectedLines(beforeMark));
-  FUZZ_CHECK(vintrel::TextConsumed(reader) == static_cast<std::int64_t>(beforeMark.size()));
+  FUZZ_CHECK(joined == ExpectedLines(content));
+  FUZZ_CHECK(vintrel::TextConsumed(reader) == static_cast<std::int64_t>(content.size()));
 
   int code = 0;
   try {

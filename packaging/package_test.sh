@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a fresh release build and checks what it holds: its fields, its
-# exact file list, the manual page it carries and that the packaged program starts.
+# exact file list, the manual pages and the nightly job it carries, that the packaged programs
+# start, and, when lintian is installed, that lintian finds no error and no warning.
 # Arguments: source directory, expected version, cmake, cpack.
 set -euo pipefail
 source_dir=$1 version=$2 cmake=${3:-cmake} cpack=${4:-cpack}
@@ -30,31 +31,66 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
-[ "$(field Maintainer)" = "The Vintrel Developers" ] || fail "Maintainer is '$(field Maintainer)'"
+maintainer="Vintrel Developers <developers@vintrel.example.org>"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)'"
 depends=$(field Depends)
 for library in libc6 libstdc++6 libncursesw6; do
   [[ ", $depends," == *", $library"[\ ,]* ]] || fail "Depends '$depends' lacks $library"
 done
 [ -n "$(field Description)" ] || fail "no Description"
 
-# Exactly the program and its manual page, nothing from the build or the tests.
+# Exactly the program, its manual page and its documents, nothing from the build or the tests.
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
-expected=$'./usr/bin/vintrel\n./usr/share/man/man1/vintrel.1.gz'
+expected=$(sort <<'LIST'
+./usr/bin/vintrel
+./usr/bin/vintrel-stats
+./usr/share/doc/vintrel/changelog.gz
+./usr/share/doc/vintrel/copyright
+./usr/share/doc/vintrel/examples/vintrel-nightly
+./usr/share/man/man1/vintrel-stats.1.gz
+./usr/share/man/man1/vintrel.1.gz
+LIST
+)
 [ "$files" = "$expected" ] || fail "file list is:"$'\n'"$files"
-dpkg-deb -c "$deb" | awk '$NF == "./usr/bin/vintrel" && $1 != "-rwxr-xr-x" {exit 1}' ||
-  fail "usr/bin/vintrel is not mode 755"
+for program in ./usr/bin/vintrel ./usr/bin/vintrel-stats ./usr/share/doc/vintrel/examples/vintrel-nightly; do
+  dpkg-deb -c "$deb" | awk -v p="$program" '$NF == p && $1 != "-rwxr-xr-x" {exit 1}' ||
+    fail "$program is not mode 755"
+done
 
 # The page installed is the page in the sources, and the packaged program runs.
 dpkg-deb -x "$deb" "$work/root"
-if [ -f "$work/root/usr/share/man/man1/vintrel.1.gz" ]; then
-  gzip -dc "$work/root/usr/share/man/man1/vintrel.1.gz" | cmp -s - "$source_dir/docs/vintrel.1" ||
-    fail "the packaged manual page differs from docs/vintrel.1"
-fi
+for page in vintrel vintrel-stats; do
+  if [ -f "$work/root/usr/share/man/man1/$page.1.gz" ]; then
+    gzip -dc "$work/root/usr/share/man/man1/$page.1.gz" | cmp -s - "$source_dir/docs/$page.1" ||
+      fail "the packaged manual page differs from docs/$page.1"
+  fi
+done
+for pair in usr/share/doc/vintrel/examples/vintrel-nightly:packaging/vintrel-nightly \
+  usr/share/doc/vintrel/copyright:packaging/copyright; do
+  cmp -s "$work/root/${pair%%:*}" "$source_dir/${pair#*:}" || fail "${pair%%:*} differs from ${pair#*:}"
+done
+gzip -dc "$work/root/usr/share/doc/vintrel/changelog.gz" | cmp -s - "$source_dir/packaging/changelog" ||
+  fail "the packaged changelog differs from packaging/changelog"
 mkdir "$work/run"
 status=0
 output=$(cd "$work/run" && TERM=dumb "$work/root/usr/bin/vintrel" / </dev/null 2>&1) || status=$?
 [ "$status" -eq 0 ] || fail "the packaged vintrel / ended with status $status: $output"
 [[ "$output" == *"Version 2.0"* ]] || fail "the packaged vintrel showed no banner: $output"
+# The packaged vintrel-stats reads an empty database.
+: >"$work/run/TALVEX.DAT"
+status=0
+output=$(cd "$work/run" && "$work/root/usr/bin/vintrel-stats" --json 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "the packaged vintrel-stats ended with status $status: $output"
+[[ "$output" == *'"records_read":0'* ]] || fail "the packaged vintrel-stats wrote: $output"
+
+# Debian's own checks: any error or warning fails (notes such as the program's historic
+# spellings are information only).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian:"$'\n'"$(grep -v 'running with root privileges' "$work/lintian.log")"
+else
+  echo "lintian is not installed: its checks were skipped"
+fi
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "package $(basename "$deb") holds:"$'\n'"$files"

@@ -1,7 +1,8 @@
 #include "console/console.h"
 
-#include "console/interrupt.h"
 #include "console/number_format.h"
+#include "console/stand_in.h"
+#include "platform/interrupt.h"
 
 namespace vintrel {
 
@@ -11,8 +12,6 @@ constexpr int kZoneWidth = 14;
 constexpr std::string_view kZoneBlanks = "              ";
 static_assert(kZoneBlanks.size() == kZoneWidth);
 constexpr std::size_t kMaxLineInput = 255;
-// Screen writes between two offers to repaint; the view limits the real rate by the clock.
-constexpr std::uint32_t kPrintsPerShow = 512;
 
 int CurrentColumn(const Console& console, const OutputChannel& channel) {
   return channel.kind == ChannelKind::kScreen ? console.screen.cursorColumn : channel.column;
@@ -21,7 +20,7 @@ int CurrentColumn(const Console& console, const OutputChannel& channel) {
 void WriteBytes(Console& console, OutputChannel& channel, std::string_view bytes) {
   if (channel.kind == ChannelKind::kScreen) {
     ScreenPutBytes(console.screen, bytes);
-    if (++console.printsSinceShow >= kPrintsPerShow) ShowProgress(console);
+    NoteScreenWrite(console);
     return;
   }
   // A printer of 80 columns starts a new line before the 81st character of a line.
@@ -59,7 +58,11 @@ void PrintText(Console& console, OutputChannel& channel, std::string_view text, 
   if (ending == Ending::kJoin && text.size() == 1 && channel.kind == ChannelKind::kScreen &&
       (channel.width == 0 || column <= channel.width)) {
     ScreenPutByte(console.screen, static_cast<std::uint8_t>(text[0]));
-    if (++console.printsSinceShow >= kPrintsPerShow) ShowProgress(console);
+    NoteScreenWrite(console);
+    return;
+  }
+  if (channel.kind != ChannelKind::kScreen && NeedsStandIns(channel.kind, text)) {
+    PrintText(console, channel, WithStandIns(channel.kind, text), ending);
     return;
   }
   int length = static_cast<int>(text.size());
@@ -87,6 +90,34 @@ void PrintText(Console& console, OutputChannel& channel, std::string_view text, 
 }
 
 }  // namespace
+
+bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::string_view line,
+                      std::uint32_t items) {
+  constexpr int kLaidOutWidth = 80;
+  if (CurrentColumn(console, channel) != 1) return false;
+  if (channel.width != 0 &&
+      (channel.width < kLaidOutWidth || line.size() >= static_cast<std::size_t>(channel.width))) {
+    return false;
+  }
+  // The same stand-ins as item by item: a field's control bytes never reach a printer or file raw.
+  if (channel.kind != ChannelKind::kScreen && NeedsStandIns(channel.kind, line)) {
+    WriteBytes(console, channel, WithStandIns(channel.kind, line));
+  } else {
+    WriteBytes(console, channel, line);
+  }
+  // The items but the one just counted.
+  if (channel.kind == ChannelKind::kScreen && items > 1) {
+    NoteScreenWrites(console, items - 1);
+  }
+  LineBreak(console, channel);
+  return true;
+}
+
+void PrintDots(Console& console, std::uint64_t count) {
+  ScreenPutRepeated(console.screen, '.', count);
+  NoteScreenWrites(console,
+                   static_cast<std::uint32_t>(count < kPrintsPerShow ? count : kPrintsPerShow));
+}
 
 void PrintItem(Console& console, OutputChannel& channel, std::string_view text, Ending ending) {
   PrintText(console, channel, text, ending);
@@ -121,6 +152,11 @@ void ShowProgress(Console& console) {
   CheckInterrupt();
   console.printsSinceShow = 0;
   if (console.show) console.show(console.screen, ShowReason::kProgress);
+}
+
+void ShowBeforeBlocking(Console& console) {
+  // No interrupt check here: the file operation may be part of a roll-back after a failure.
+  if (console.show) console.show(console.screen, ShowReason::kBeforeBlocking);
 }
 
 namespace {
@@ -180,6 +216,10 @@ void Beep(Console& console, int, double) {
 
 std::string TodayText(Console& console) {
   return console.today();
+}
+
+TodaySource TodaySourceOf(Console& console) {
+  return TodaySource{&console, console.today.target<SystemDate>(), {}};
 }
 
 void AttachChannel(OutputChannel& channel, FileId file) {

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_layer.h"
 #include "console/screen.h"
+#include "platform/clock.h"
+#include "platform/file_layer.h"
 
 // The console: the screen model, the three output channels, the keyboard, the clock and the tone.
 // The outside world is reached only through the four hooks, so a whole session runs in a test
@@ -28,10 +29,14 @@ inline constexpr Ending Join = Ending::kJoin;
 inline constexpr Ending Zone = Ending::kZone;
 inline constexpr Ending NewLine = Ending::kNewLine;
 
+// Screen writes between two offers to repaint; the view limits the real rate by the clock.
+inline constexpr std::uint32_t kPrintsPerShow = 512;
+
 enum class ShowReason {
-  kProgress,    // the screen changed; a view may skip this to keep its repaint rate bounded
-  kBeforeWait,  // a key or a line is about to be read: show everything now
-  kFinal,       // the program ends
+  kProgress,        // the screen changed; a view may skip this to keep its repaint rate bounded
+  kBeforeWait,      // a key or a line is about to be read: show everything now
+  kBeforeBlocking,  // a file operation that may take long is next: show what changed now
+  kFinal,           // the program ends
 };
 
 struct Console {
@@ -48,6 +53,7 @@ struct Console {
   std::function<void()> beep;
 
   std::uint32_t printsSinceShow = 0;
+  ScrolledRows listingRows;  // a screen listing's lines that scrolled out of its window
 };
 
 // Writes one item to a channel with the line-break rule before it and `ending` after it.
@@ -57,6 +63,18 @@ void PrintItem(Console& console, OutputChannel& channel, float value, Ending end
 // The same on the screen.
 void PrintItem(Console& console, std::string_view text, Ending ending);
 void PrintItem(Console& console, float value, Ending ending);
+
+// A line whose items the caller has laid out at the columns PrintItem would give them from column
+// 1 of a channel of 80 or more columns (or of no width), written in one piece and ended as by
+// [NewLine]; `items` is how many items it stands for, so the view is offered its repaints as
+// often as item by item. False, with nothing written, when the channel does not stand at column
+// 1 or is narrower than that, or the line would reach its last column: then the caller prints
+// the items one by one.
+bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::string_view line,
+                      std::uint32_t items);
+
+// The same as `count` progress dots, PrintItem(".", Join) each, on the screen.
+void PrintDots(Console& console, std::uint64_t count);
 
 void SetCursor(Console& console, int row, int column, bool hide = false);
 void SetScrollWindow(Console& console, int top, int bottom);
@@ -70,8 +88,32 @@ std::string PollKey(Console& console);
 void Beep(Console& console, int frequency, double ticks);
 std::string TodayText(Console& console);
 
+// TodayText asked once per record of a scan, as a view: valid until the next ask. The system's
+// date is read straight from the clock; any other hook (a test's) is called and its text kept.
+struct TodaySource {
+  Console* console = nullptr;
+  const SystemDate* system = nullptr;
+  std::string kept;
+};
+TodaySource TodaySourceOf(Console& console);
+inline std::string_view AskToday(TodaySource& source) {
+  if (source.system != nullptr) return TodayView(*source.system);
+  source.kept = TodayText(*source.console);
+  return source.kept;
+}
+
 // Lets the view repaint now and then during long output (it bounds the rate itself).
 void ShowProgress(Console& console);
+// Counts writes to the screen: every kPrintsPerShow writes the view is offered a repaint.
+inline void NoteScreenWrites(Console& console, std::uint32_t count) {
+  console.printsSinceShow += count;
+  if (console.printsSinceShow >= kPrintsPerShow) ShowProgress(console);
+}
+inline void NoteScreenWrite(Console& console) {
+  NoteScreenWrites(console, 1);
+}
+// Shows what changed on the screen before the program blocks in a file operation.
+void ShowBeforeBlocking(Console& console);
 
 // Starts a printer or report-file channel on an open file.
 void AttachChannel(OutputChannel& channel, FileId file);

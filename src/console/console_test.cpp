@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted_console.h"
-#include "console/temp_directory.h"
+#include "testing/scripted_console.h"
+#include "testing/temp_directory.h"
 
 namespace vintrel {
 namespace {
@@ -177,6 +177,45 @@ TEST(Keys, PollSeesNothingWhenNoKeyWaitsAndReadTakesExtendedKeysWhole) {
   EXPECT_EQ(PollKey(session.console), "");
   session.Press(std::string("\0;", 2));
   EXPECT_EQ(ReadKey(session.console), std::string("\0;", 2));
+}
+
+// A line laid out at the zone columns, written in one piece, gives the bytes and the screen that
+// its items printed one by one give; where it cannot, it writes nothing.
+TEST(PrintLaidOutLine, EqualsTheItemsOneByOne) {
+  const std::vector<Item> items = {Text("JOHN SMITH               ", Zone),
+                                   Text("ABC.ZIP     ", Zone), Text("03-15-2026", Zone),
+                                   Text("Download", NewLine)};
+  const std::string line = "JOHN SMITH                  ABC.ZIP       03-15-2026    Download";
+  for (ChannelKind kind : {ChannelKind::kPrinter, ChannelKind::kFile}) {
+    TempDirectory directory;
+    ScriptedConsole session;
+    OutputChannel channel{kind, 1, kind == ChannelKind::kPrinter ? 80 : 0, kNoFile};
+    AttachChannel(channel, OpenFile("out.txt", OpenMode::kAppendText));
+    EXPECT_TRUE(PrintLaidOutLine(session.console, channel, line, 7));
+    EXPECT_EQ(channel.column, 1);
+    CloseFile(channel.file);
+    EXPECT_EQ(ReadWholeFile("out.txt"), ChannelBytes(kind, items));
+  }
+  ScriptedConsole laidOut;
+  ScriptedConsole oneByOne;
+  for (ScriptedConsole* session : {&laidOut, &oneByOne}) SetScrollWindow(session->console, 10, 24);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(PrintLaidOutLine(laidOut.console, laidOut.console.screenChannel, line, 7));
+    PrintAll(oneByOne.console, oneByOne.console.screenChannel, items);
+  }
+  EXPECT_EQ(laidOut.Rows(), oneByOne.Rows());
+  EXPECT_EQ(laidOut.console.screen.cursorRow, oneByOne.console.screen.cursorRow);
+  EXPECT_EQ(laidOut.console.printsSinceShow, oneByOne.console.printsSinceShow);
+
+  // Not at column 1, or a channel too narrow: nothing is written.
+  ScriptedConsole session;
+  PrintItem(session.console, "x", Join);
+  const ScreenRows before = session.Rows();
+  EXPECT_FALSE(PrintLaidOutLine(session.console, session.console.screenChannel, line, 7));
+  OutputChannel narrow{ChannelKind::kPrinter, 1, 40, kNoFile};
+  EXPECT_FALSE(PrintLaidOutLine(session.console, narrow, line, 7));
+  EXPECT_EQ(session.Rows(), before);
+  EXPECT_EQ(session.console.screen.cursorColumn, 2);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "platform/failure.h"
 
 namespace vintrel {
 namespace {

@@ -7,7 +7,8 @@
 #include <limits>
 #include <ostream>
 
-#include "console/failure.h"
+#include "platform/failure.h"
+#include "testing/failure_capture.h"
 
 namespace vintrel {
 namespace {
@@ -66,12 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatNumber, ValuesNoArithmeticCanYieldRaiseOverflow) {
   for (const float value : {std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(), std::nanf("")}) {
-    try {
-      FormatNumber(value);
-      ADD_FAILURE() << "no failure for " << value;
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code, kOverflow);
-    }
+    EXPECT_EQ(FailureOf([&] { FormatNumber(value); }), kOverflow) << value;
   }
 }
 

@@ -1,14 +1,21 @@
 #include "console/plain_view.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <deque>
 #include <memory>
 
-#include "console/cp437.h"
-#include "console/failure.h"
-#include "console/interrupt.h"
+#include "platform/cp437.h"
+#include "platform/failure.h"
+#include "platform/failure_record.h"
+#include "platform/file_layer.h"
+#include "platform/interrupt.h"
+#include "platform/locale_text.h"
 
 namespace vintrel {
 
@@ -26,7 +33,40 @@ struct PlainState {
   bool afterCarriageReturn = false;
   bool written = false;
   std::uint64_t writtenChanges = 0;
+  std::deque<std::string> keys;  // the bytes of a character code page 437 lacks, one key each
 };
+
+// A terminal's own mode while the plain view reads single keys from it.
+struct SavedTerminalMode {
+  bool saved = false;
+  int fd = -1;
+  termios mode{};
+};
+
+SavedTerminalMode savedMode;
+
+void RestoreTerminalMode() {
+  if (!savedMode.saved) return;
+  tcsetattr(savedMode.fd, TCSAFLUSH, &savedMode.mode);
+  savedMode.saved = false;
+}
+
+// Keys without Enter and without the terminal's echo, as the terminal view reads them; signals
+// keep their keys. The mode is given back when the view stops and, failing that, at exit.
+void ReadSingleKeys(int fd) {
+  if (savedMode.saved || !isatty(fd)) return;
+  termios mode{};
+  if (tcgetattr(fd, &mode) != 0) return;
+  savedMode.fd = fd;
+  savedMode.mode = mode;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSANOW, &mode) != 0) return;
+  savedMode.saved = true;
+  static bool registered = false;
+  if (!registered) registered = std::atexit(RestoreTerminalMode) == 0;
+}
 
 std::string ScreenText(const Screen& screen) {
   std::string text;
@@ -49,14 +89,18 @@ void WriteAll(int fd, const std::string& text) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseFailure(kDeviceIoError);
+      // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
+      int error = errno;
+      RaiseStreamFailure(FileOp::kWrite, error, "standard output",
+                         FailureCodeForErrno(FileOp::kWrite, error));
     }
     done += static_cast<std::size_t>(n);
   }
 }
 
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
-  if (reason == ShowReason::kProgress) return;
+  // Only whole screens at waits: a pipe or a log file gets no in-between states.
+  if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
   if (state.written && state.writtenChanges == screen.changes) return;
   WriteAll(state.outputFd, ScreenText(screen));
   state.written = true;
@@ -71,13 +115,13 @@ unsigned char NextByte(PlainState& state) {
     int count = poll(&ready, 1, kPollMilliseconds);
     if (count < 0) {
       if (errno == EINTR) continue;
-      RaiseFailure(kDeviceIoError);
+      RaiseStreamFailure(FileOp::kRead, errno, "standard input", kDeviceIoError);
     }
     if (count == 0) continue;
     ssize_t n = read(state.inputFd, state.buffer, sizeof state.buffer);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      RaiseFailure(kDeviceIoError);
+      RaiseStreamFailure(FileOp::kRead, errno, "standard input", kDeviceIoError);
     }
     if (n == 0) RaiseFailure(kInputPastEndOfFile);
     state.next = 0;
@@ -86,12 +130,34 @@ unsigned char NextByte(PlainState& state) {
   return state.buffer[state.next++];
 }
 
+// A character of the locale's set that came in several bytes (all of them read already): its code
+// page 437 byte as one key, or, when it has none, each byte as a key of its own.
+std::string CharacterKey(PlainState& state, unsigned char first) {
+  const std::size_t start = state.next - 1;
+  std::mbstate_t shift{};
+  std::size_t length =
+      std::mbrlen(reinterpret_cast<const char*>(state.buffer + start), state.end - start, &shift);
+  if (length == 0 || length > state.end - start) return std::string(1, static_cast<char>(first));
+  std::string converted =
+      TextFromLocale(std::string_view(reinterpret_cast<const char*>(state.buffer + start), length));
+  state.next = start + length;
+  if (converted.size() == 1) return converted;
+  for (char byte : converted.substr(1)) state.keys.emplace_back(1, byte);
+  return converted.substr(0, 1);
+}
+
 std::string NextKey(PlainState& state, bool wait) {
   // Piped keys are all there at once: a poll that took them would eat the answers to the questions
   // that follow, so only a real wait reads.
   if (!wait) return "";
+  if (!state.keys.empty()) {
+    std::string key = std::move(state.keys.front());
+    state.keys.pop_front();
+    return key;
+  }
   for (;;) {
     unsigned char byte = NextByte(state);
+    if (byte >= 0x80) return CharacterKey(state, byte);
     bool afterCarriageReturn = state.afterCarriageReturn;
     state.afterCarriageReturn = byte == '\r';
     if (byte == '\n' && afterCarriageReturn) continue;
@@ -106,9 +172,14 @@ void StartPlainView(Console& console, int inputFd, int outputFd) {
   auto state = std::make_shared<PlainState>();
   state->inputFd = inputFd;
   state->outputFd = outputFd;
+  ReadSingleKeys(inputFd);
   console.show = [state](const Screen& screen, ShowReason reason) { Show(*state, screen, reason); };
   console.nextKey = [state](bool wait) { return NextKey(*state, wait); };
   console.beep = [] {};
+}
+
+void StopPlainView() {
+  RestoreTerminalMode();
 }
 
 }  // namespace vintrel

@@ -11,6 +11,10 @@ namespace vintrel {
 // blank rows dropped, then a line holding a form feed. A screen that has not changed since it was
 // last written is not written again. Keys: every byte is one key; CR, LF and CR LF each give one
 // "\r". A poll never sees a key; the end of the input while waiting is failure 62.
+// When the input is a terminal, it is switched to single keys (no Enter, no echo) until
+// StopPlainView or the program's exit. Keys in the locale's character set become code page 437.
 void StartPlainView(Console& console, int inputFd = 0, int outputFd = 1);
+// Gives a terminal its mode back; does nothing otherwise.
+void StopPlainView();
 
 }  // namespace vintrel

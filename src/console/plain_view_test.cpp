@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
-#include "console/failure.h"
+#include "platform/failure.h"
+#include "testing/failure_capture.h"
+#include "testing/locale_scope.h"
 
 namespace vintrel {
 namespace {
@@ -44,12 +48,7 @@ class PlainViewTest : public testing::Test {
     for (unsigned char byte : bytes) ScreenPutByte(console_.screen, byte);
   }
   int FailureOfWait() {
-    try {
-      console_.nextKey(true);
-    } catch (const Failure& failure) {
-      return failure.code;
-    }
-    return 0;
+    return FailureOf([&] { console_.nextKey(true); });
   }
 
   Console console_;
@@ -118,6 +117,46 @@ TEST_F(PlainViewTest, PollSeesNoKeyAndLeavesTheInputAlone) {
   EXPECT_EQ(console_.nextKey(false), "");
   EXPECT_EQ(console_.nextKey(true), "k");
   EXPECT_EQ(console_.nextKey(false), "");
+}
+
+TEST_F(PlainViewTest, KeysInTheLocalesCharacterSetBecomeCodePage437) {
+  LocaleScope locale(kUtf8Locale);
+  SKIP_WITHOUT_LOCALE(locale, kUtf8Locale);
+  // An e acute, a byte that is not UTF-8, and a euro sign (no such glyph: its three bytes stay).
+  Type("\xC3\xA9\xFFx\xE2\x82\xAC\r");
+  const char* expected[] = {"\x82", "\xFF", "x", "\xE2", "\x82", "\xAC", "\r"};
+  for (const char* key : expected) EXPECT_EQ(console_.nextKey(true), key);
+}
+
+// A pseudo-terminal stands in for the operator's terminal.
+TEST(PlainViewOnATerminal, ReadsSingleKeysUntilStopped) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(terminal, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+
+  Console console;
+  StartPlainView(console, terminal, terminal);
+  termios during{};
+  ASSERT_EQ(tcgetattr(terminal, &during), 0);
+  EXPECT_FALSE(during.c_lflag & ICANON) << "a key counts without Enter";
+  EXPECT_FALSE(during.c_lflag & ECHO);
+  EXPECT_TRUE(during.c_lflag & ISIG) << "Ctrl-C stays a signal";
+  ASSERT_EQ(write(master, "2", 1), 1);
+  EXPECT_EQ(console.nextKey(true), "2");
+
+  StopPlainView();
+  termios after{};
+  ASSERT_EQ(tcgetattr(terminal, &after), 0);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  close(terminal);
+  close(master);
 }
 
 TEST_F(PlainViewTest, EmptyInputEndsTheWaitWithFailure62) {

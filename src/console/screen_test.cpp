@@ -62,5 +62,45 @@ TEST(Screen, PutBytesEqualsPuttingEachByte) {
   }
 }
 
+// A run of one byte, put at once, must equal putting it byte by byte, also where whole rows are
+// skipped because the window already holds nothing but that byte.
+TEST(Screen, PutRepeatedEqualsPuttingEachByte) {
+  struct Case {
+    const char* name;
+    char fill;  // what the screen holds before
+    int windowTop, windowBottom, row, column;
+    std::uint64_t count;
+  };
+  const Case cases[] = {
+      {"none", 'a', 1, 25, 5, 7, 0},
+      {"within a row", 'a', 20, 24, 20, 1, 30},
+      {"fills the dot window from its top", ' ', 20, 24, 20, 1, 16384},
+      {"window of other bytes", 'a', 20, 24, 20, 1, 16384},
+      {"window already all dots", '.', 20, 24, 24, 1, 16384 * 3 + 17},
+      {"all dots but mid-row", '.', 20, 24, 24, 33, 1000},
+      {"one-row window", ' ', 12, 12, 12, 79, 170},
+      {"on row 25 below the window", 'a', 1, 24, 25, 75, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen bulk;
+    for (auto& row : bulk.cells) row.fill(static_cast<std::uint8_t>(c.fill));
+    bulk.cells[24][3] = 'z';  // row 25 keeps its text
+    SetScrollWindow(bulk, c.windowTop, c.windowBottom);
+    // An all-dot window has a blank bottom row: what the dots before left there.
+    if (c.fill == '.') bulk.cells[c.windowBottom - 1].fill(' ');
+    SetCursor(bulk, c.row, c.column);
+    Screen single = bulk;
+    ScreenPutRepeated(bulk, '.', c.count);
+    for (std::uint64_t i = 0; i < c.count; ++i) ScreenPutByte(single, '.');
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(ScreenRow(bulk, row, false), ScreenRow(single, row, false)) << "row " << row;
+    }
+    EXPECT_EQ(bulk.cursorRow, single.cursorRow);
+    EXPECT_EQ(bulk.cursorColumn, single.cursorColumn);
+    EXPECT_EQ(bulk.changes, single.changes);
+  }
+}
+
 }  // namespace
 }  // namespace vintrel

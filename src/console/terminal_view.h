@@ -11,7 +11,8 @@ namespace vintrel {
 // then uses the plain view).
 bool StartTerminalView(Console& console);
 // Restores the terminal; the last screen stays readable above the shell prompt. Does nothing when
-// the terminal view is not running.
+// the terminal view is not running. A failed write of that last screen raises its Failure, after
+// the terminal has been restored.
 void StopTerminalView();
 
 }  // namespace vintrel

@@ -2,14 +2,15 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
-#include "console/clock.h"
-#include "console/failure.h"
-#include "console/interrupt.h"
 #include "console/plain_view.h"
 #include "console/terminal_view.h"
+#include "platform/before_blocking.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
 
 namespace vintrel {
 
@@ -24,19 +25,46 @@ bool WantsTerminal() {
 }  // namespace
 
 void StartView(Console& console) {
-  // Before the terminal library starts: it leaves alone the signals that already have a handler.
-  InstallSignalHandlers();
+  // The character set of keys, screen and paths. Only the character type: the numeric locale
+  // would change how numbers are formatted.
+  std::setlocale(LC_CTYPE, "");
   console.today = TodayHook();
+  SetBeforeBlocking([&console] { ShowBeforeBlocking(console); });
   if (WantsTerminal() && StartTerminalView(console)) return;
   StartPlainView(console, STDIN_FILENO, STDOUT_FILENO);
 }
 
-void StopView(Console& console) {
-  if (console.show) console.show(console.screen, ShowReason::kFinal);
-  StopTerminalView();
+namespace {
+
+void Detach(Console& console) {
+  SetBeforeBlocking(nullptr);
   console.show = nullptr;
   console.beep = nullptr;
   console.nextKey = [](bool) -> std::string { RaiseFailure(kInputPastEndOfFile); };
+}
+
+// Both views give the terminal back as they found it.
+void ReleaseTerminal() {
+  StopTerminalView();
+  StopPlainView();
+}
+
+}  // namespace
+
+void StopView(Console& console) {
+  try {
+    if (console.show) console.show(console.screen, ShowReason::kFinal);
+  } catch (...) {
+    // The terminal is given back whatever became of the last screen; the first failure stands.
+    Detach(console);
+    try {
+      ReleaseTerminal();
+    } catch (const Failure&) {
+    }
+    throw;
+  }
+  Detach(console);
+  ReleaseTerminal();
 }
 
 }  // namespace vintrel

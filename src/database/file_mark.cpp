@@ -5,6 +5,7 @@ namespace vintrel {
 FileMark MarkFile(FileId file, std::int64_t from) {
   FileMark mark;
   mark.file = file;
+  mark.identity = IdentityOf(file);
   mark.from = from;
   mark.length = FileLength(file);
   if (mark.from > mark.length) mark.from = mark.length;
@@ -16,8 +17,10 @@ FileMark MarkFile(FileId file, std::int64_t from) {
 void RestoreFile(const FileMark& mark) {
   if (mark.file == kNoFile) return;
   DiscardBufferedWrites(mark.file);
+  // The saved bytes first, then the cut: the file is never shorter than its mark meanwhile, so a
+  // restore broken off half-way still passes the journal's checks and is done again. A device
+  // (the archive may be one) has no length to cut back to.
   if (!mark.tail.empty()) WriteFileAt(mark.file, mark.from, mark.tail);
-  // A device (the archive may be one) has no length to cut back to.
   if (FileLength(mark.file) != mark.length) TruncateFile(mark.file, mark.length);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/file_layer.h"
+#include "platform/file_layer.h"
 
 // What an open file held before an import began to write into it, so that a failed import can
 // put the file back byte for byte: its length, and the bytes from the point where writing starts
@@ -16,7 +16,8 @@ struct FileMark {
   FileId file = kNoFile;
   std::int64_t from = 0;
   std::int64_t length = 0;
-  std::string tail;  // the bytes from `from` to `length`
+  std::string tail;       // the bytes from `from` to `length`
+  FileIdentity identity;  // which file it is, so that a journal can only put back the same one
 };
 
 FileMark MarkFile(FileId file, std::int64_t from);

@@ -1,40 +1,78 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "database/file_mark.h"
+#include "platform/file_layer.h"
 
 // TALVEX.JNL beside the database: what an import needs to be undone after the program was killed
-// in the middle of it. It is on disk before the import's first write to the archive or the
-// database, and names the claimed log, whose deletion commits the import. So the next import
-// finds one of three things: no journal (nothing to do); a journal whose claimed log still
-// exists (the import never committed: both files go back to the journaled state and the claimed
-// log is imported again); a journal whose claimed log is gone (it had committed: the journal is
-// simply dropped). A journal cut short by the kill was written before anything else: dropped too.
+// or the power failed in the middle of it. It is on disk before the import's first write to the
+// archive or the database, and it gets a commit record (on disk) before the claimed log is
+// deleted. So the next import finds one of three things: no journal (nothing to do); a journal
+// without the commit record (both files go back to the journaled state, wherever the claimed log
+// went: it still holds every line, or the operator gave it back its name); a committed journal
+// (the claimed log is deleted, under its claimed name or given back its old one, and the journal
+// dropped). A journal cut short was being written before anything else: it is dropped.
+//
+// A journal may have been planted, and the import may run as the superuser, so nothing in it is
+// taken on trust: see CheckJournal.
 
 namespace vintrel {
 
 inline constexpr const char* kJournalName = "TALVEX.JNL";
+// What this program writes; 1 and 2, left by the programs before it, are read too.
+inline constexpr int kJournalFormat = 3;
 
 struct ImportJournal {
+  int format = kJournalFormat;
   std::string claimName;    // the claimed log, as resolved
+  FileIdentity claim;       // which file the claimed log is (not in formats 1 and 2)
   std::string archiveName;  // the archive, as resolved
-  FileMark archive;         // the file ids are not stored
+  FileMark archive;         // the file ids are not stored; the identities not in format 1
   FileMark database;
+  bool committed = false;
+  // The claimed log's length at the commit and a checksum of its first bytes (format 3), so that
+  // a new log that happens to get its freed inode is not taken for it.
+  std::int64_t claimLength = 0;
+  std::uint64_t claimHead = 0;
 };
 
+// The checksum of a file's first bytes, up to `length` of them, as the commit records it.
+std::uint64_t HeadChecksum(FileId file, std::int64_t length);
+
+// In the journal's own format.
 std::string EncodeJournal(const ImportJournal& journal);
+// The commit record, as it follows an encoded journal (format 3).
+std::string CommitRecord(std::int64_t claimLength, std::uint64_t claimHead);
 // False for anything that is not a whole journal, such as one cut short while it was written.
 bool DecodeJournal(std::string_view bytes, ImportJournal& journal);
 
-// Writes the journal and syncs it and its directory.
-void WriteJournal(const ImportJournal& journal);
-// Reads TALVEX.JNL; false when it is not a whole journal.
+// Creates TALVEX.JNL, never over an existing file or through a link (58).
+FileId CreateJournal();
+// Writes the journal into the file CreateJournal gave, syncs it and its directory, closes it.
+void WriteJournal(FileId file, const ImportJournal& journal);
+// Adds the commit record and syncs it.
+void CommitJournal(std::int64_t claimLength, std::uint64_t claimHead);
+// Takes back a commit record that may not have reached the disk whole, for an import that is
+// rolled back after a failed commit: `length` is the journal's own.
+void WithdrawCommit(std::int64_t length);
+// Reads TALVEX.JNL (a symbolic link is refused); false when it is not a whole journal.
 bool ReadJournal(ImportJournal& journal);
 void RemoveJournal();
 
-// At the start of an import, before it opens anything: puts right what a killed import left.
+// Whether a path's last name is DOWNLOAD.$$$, in any letter case.
+bool IsClaimName(std::string_view path);
+// The DOWNLOAD.TXT (any letter case) in the claimed log's directory.
+std::string LogNameBeside(const std::string& claimName);
+
+// Why a journal cannot be what an import of this database wrote, or nullptr when it can. The
+// files are the archive and the database as they are now (kNoFile: not there).
+const char* JournalMismatch(const ImportJournal& journal, FileId archive, FileId database);
+
+// At the start of an import, under the import lock, before it opens anything: puts right what a
+// killed import left. A journal that fails a check changes nothing: 75, with the reason.
 void RecoverInterruptedImport();
 
 }  // namespace vintrel

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "database/import_fixture.h"
+#include <functional>
+
+#include "testing/import_fixture.h"
 
 // The next import after a kill: what the journal tells it to do.
 
@@ -36,26 +38,40 @@ TEST_F(RecoveryTest, ANewLogWaitsForTheClaimedOne) {
   EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
 }
 
-// Killed after the log was deleted and before the journal went: the import had committed, and
-// what it stored stays. Only the new log is imported.
-TEST_F(RecoveryTest, AJournalWithoutItsClaimedLogIsDropped) {
-  killed.Killed(board);
-  WriteWholeFile(kDatabaseName, killed.ImportedDatabase());
-  WriteWholeFile(board.archive, killed.ImportedArchive());
-  fs::remove(board.claim);
-  EXPECT_EQ(RunImport(session.console, "BBS\\BOARD"), kFileNotFound);
-  EXPECT_FALSE(fs::exists(kJournalName));
-  EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase());
-  EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive());
-
-  killed.Killed(board);
-  WriteWholeFile(kDatabaseName, killed.ImportedDatabase());
-  WriteWholeFile(board.archive, killed.ImportedArchive());
-  fs::remove(board.claim);
+// Killed after the commit record: what it stored stays, and the claimed log goes, whether the
+// kill came before its delete or after it. Only the new log is imported.
+TEST_F(RecoveryTest, ACommittedJournalFinishesTheImport) {
+  for (bool logDeleted : {false, true}) {
+    killed.KilledAfterCommit(board);
+    if (logDeleted) fs::remove(board.claim);
+    EXPECT_EQ(RunImport(session.console, "BBS\\BOARD"), kFileNotFound) << logDeleted;
+    EXPECT_FALSE(fs::exists(kJournalName));
+    EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
+    EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase());
+    EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive());
+  }
+  killed.KilledAfterCommit(board);
   WriteWholeFile(board.log, "(U),NEW\r\n");
   ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase({"(U),NEW"}));
   EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive({"(U),NEW"}));
+}
+
+// Killed before the commit, and the operator gave the claimed log its name back by hand (or it
+// was lost): the import is undone all the same, so its lines are stored once, not twice.
+TEST_F(RecoveryTest, AClaimedLogRenamedBackGivesNoDoubles) {
+  killed.Killed(board);
+  fs::rename(board.claim, board.log);
+  ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase());
+  EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive());
+  EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
+
+  killed.Killed(board);
+  fs::remove(board.claim);
+  EXPECT_EQ(RunImport(session.console, "BBS\\BOARD"), kFileNotFound);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.database);
+  EXPECT_EQ(ReadWholeFile(board.archive), killed.archive);
 }
 
 // Killed while the journal was written: nothing else had been written yet, so a journal cut
@@ -74,6 +90,208 @@ TEST_F(RecoveryTest, AJournalCutShortIsDropped) {
   }
 }
 
+// Rewrites the journal the way `change` says, keeping its commit record in its own format.
+void RewriteJournal(const std::function<void(ImportJournal&)>& change) {
+  ImportJournal journal;
+  ASSERT_TRUE(DecodeJournal(ReadWholeFile(kJournalName), journal));
+  change(journal);
+  std::string bytes = EncodeJournal(journal);
+  if (journal.committed)
+    bytes += journal.format >= 3 ? CommitRecord(journal.claimLength, journal.claimHead)
+                                 : std::string("COMMITTED\n");
+  WriteWholeFile(kJournalName, bytes);
+}
+
+// As the program before this journal format wrote it: no identities, no commit record.
+void AsFormat1(ImportJournal& journal) {
+  journal.format = 1;
+  journal.claim = {};
+  journal.archive.identity = journal.database.identity = {};
+  journal.committed = false;
+}
+
+// Wherever the claimed log went after a kill, and whatever journal the kill left, its lines are
+// stored once: a committed import's log goes, also when given back its old name by hand, but
+// never a file the journal does not name; an uncommitted one is undone. A journal that cannot
+// tell which file is which changes nothing (75, with the reason).
+TEST_F(RecoveryTest, WhereverTheClaimedLogWentItsLinesAreStoredOnce) {
+  const std::vector<std::string> withNew = {"(U),NEW"};
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    int status;
+    std::vector<std::string> later;  // lines stored after the claimed log's, by the same run
+    std::vector<std::string> boardFiles;
+  };
+  const std::vector<std::string> archiveOnly = {"DOWNLOAD.OLD"};
+  const Case cases[] = {
+      {"renamed back after the commit",
+       [&] {
+         killed.KilledAfterCommit(board);
+         fs::rename(board.claim, board.log);
+       },
+       kFileNotFound,
+       {},
+       archiveOnly},
+      {"renamed back, in lower case, after the commit",
+       [&] {
+         killed.KilledAfterCommit(board);
+         fs::rename(board.claim, board.board / "download.txt");
+       },
+       kFileNotFound,
+       {},
+       archiveOnly},
+      {"renamed back before the commit",
+       [&] {
+         killed.Killed(board);
+         fs::rename(board.claim, board.log);
+       },
+       0,
+       {},
+       archiveOnly},
+      {"a new log beside a committed journal",
+       [&] {
+         killed.KilledAfterCommit(board);
+         fs::remove(board.claim);
+         WriteWholeFile(board.log, "(U),NEW\r\n");
+       },
+       0, withNew, archiveOnly},
+      {"a new log that got the claimed log's inode",
+       [&] {
+         killed.KilledAfterCommit(board);
+         fs::remove(board.claim);
+         WriteWholeFile(board.log, "(U),NEW\r\n");
+         RewriteJournal([&](ImportJournal& j) { j.claim = IdentityOfPath(board.log); });
+       },
+       0, withNew, archiveOnly},
+      // Deleting it would lose the new line, importing it double the old ones.
+      {"renamed back after the commit, then grown by the board",
+       [&] {
+         killed.KilledAfterCommit(board);
+         fs::rename(board.claim, board.log);
+         AppendToFile(board.log, "(U),NEW\r\n");
+       },
+       kPathFileAccessError,
+       {},
+       {"DOWNLOAD.OLD", "DOWNLOAD.TXT"}},
+      {"a committed journal whose DOWNLOAD.$$$ is another file",
+       [&] {
+         killed.KilledAfterCommit(board);
+         RewriteJournal([](ImportJournal& j) { j.claim.inode += 1; });
+       },
+       kPathFileAccessError,
+       {},
+       {"DOWNLOAD.$$$", "DOWNLOAD.OLD"}},
+      {"a committed journal naming a DOWNLOAD.$$$ elsewhere",
+       [&] {
+         killed.KilledAfterCommit(board);
+         RewriteJournal([](ImportJournal& j) {
+           j.claimName = "victim/DOWNLOAD.$$$";
+           j.archiveName = "victim/DOWNLOAD.OLD";
+           j.archive = {kNoFile, 5, 5, "", IdentityOfPath("victim/DOWNLOAD.OLD")};
+         });
+       },
+       kPathFileAccessError,
+       {},
+       {"DOWNLOAD.$$$", "DOWNLOAD.OLD"}},
+      {"format 1 with its claimed log",
+       [&] {
+         killed.Killed(board);
+         RewriteJournal(AsFormat1);
+       },
+       0,
+       {},
+       archiveOnly},
+      {"format 1, claimed log deleted (its commit)",
+       [&] {
+         killed.KilledAfterCommit(board);
+         fs::remove(board.claim);
+         RewriteJournal(AsFormat1);
+       },
+       kFileNotFound,
+       {},
+       archiveOnly},
+      {"format 1, claimed log gone, a DOWNLOAD.TXT beside it",
+       [&] {
+         killed.Killed(board);
+         fs::rename(board.claim, board.log);
+         RewriteJournal(AsFormat1);
+       },
+       kPathFileAccessError,
+       {},
+       {"DOWNLOAD.OLD", "DOWNLOAD.TXT"}},
+      {"format 1 with its claimed log, the database mark off a record's end",
+       [&] {
+         killed.Killed(board);
+         RewriteJournal([](ImportJournal& j) {
+           AsFormat1(j);
+           j.database.from = 1;
+           j.database.length = 1;
+           j.database.tail.clear();
+         });
+       },
+       kPathFileAccessError,
+       {},
+       {"DOWNLOAD.$$$", "DOWNLOAD.OLD"}},
+      {"format 2 before its commit",
+       [&] {
+         killed.Killed(board);
+         RewriteJournal([](ImportJournal& j) { j.format = 2; });
+       },
+       0,
+       {},
+       archiveOnly},
+      {"format 2 committed, its DOWNLOAD.$$$ there",
+       [&] {
+         killed.KilledAfterCommit(board);
+         RewriteJournal([](ImportJournal& j) { j.format = 2; });
+       },
+       kPathFileAccessError,
+       {},
+       {"DOWNLOAD.$$$", "DOWNLOAD.OLD"}},
+      {"format 2 committed, its DOWNLOAD.$$$ deleted",
+       [&] {
+         killed.KilledAfterCommit(board);
+         fs::remove(board.claim);
+         RewriteJournal([](ImportJournal& j) { j.format = 2; });
+       },
+       kFileNotFound,
+       {},
+       archiveOnly},
+  };
+  fs::create_directories("victim");
+  WriteWholeFile("victim/DOWNLOAD.$$$", "someone else's file");
+  WriteWholeFile("victim/DOWNLOAD.OLD", "someone else's archive");
+  for (const Case& c : cases) {
+    for (const fs::path& name : {board.log, board.board / "download.txt", board.claim})
+      fs::remove(name);
+    c.arrange();
+    const std::string database = ReadWholeFile(kDatabaseName);
+    const std::string archive = ReadWholeFile(board.archive);
+    const std::string journal = ReadWholeFile(kJournalName);
+    Failure failure = WholeFailureOf([&] {
+      LogImport(session.console, "BBS\\BOARD");
+      CloseAllFiles();
+    });
+    CloseAllFilesQuietly();
+    EXPECT_EQ(failure.code, c.status) << c.name;
+    EXPECT_EQ(board.BoardFiles(), c.boardFiles) << c.name;
+    if (c.status == kPathFileAccessError) {
+      ASSERT_NE(failure.reason, nullptr) << c.name;
+      std::printf("%-56s %s\n", c.name, failure.reason);
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), database) << c.name;
+      EXPECT_EQ(ReadWholeFile(board.archive), archive) << c.name;
+      EXPECT_EQ(ReadWholeFile(kJournalName), journal) << c.name;
+      continue;
+    }
+    EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase(c.later)) << c.name;
+    EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive(c.later)) << c.name;
+    EXPECT_FALSE(fs::exists(kJournalName)) << c.name;
+  }
+  EXPECT_EQ(ReadWholeFile("victim/DOWNLOAD.$$$"), "someone else's file");
+  EXPECT_EQ(ReadWholeFile("victim/DOWNLOAD.OLD"), "someone else's archive");
+}
+
 // A kill in the middle of putting the files back leaves the journal, and doing it again gives
 // the same bytes: here the database was already put back and the archive not yet.
 TEST_F(RecoveryTest, PuttingBackTwiceIsPuttingBackOnce) {
@@ -82,6 +300,110 @@ TEST_F(RecoveryTest, PuttingBackTwiceIsPuttingBackOnce) {
   ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase());
   EXPECT_EQ(ReadWholeFile(board.archive), killed.ImportedArchive());
+}
+
+// An import that holds the lock may be in the middle of its writes: a second one changes
+// nothing, not even the first one's journal.
+TEST_F(RecoveryTest, ASecondImportChangesNothingWhileTheFirstHoldsTheLock) {
+  killed.Killed(board);
+  const std::string journal = ReadWholeFile(kJournalName);
+  const std::string database = ReadWholeFile(kDatabaseName);
+  const std::string archive = ReadWholeFile(board.archive);
+  WriteWholeFile(board.log, "(U),NEW\r\n");
+  FileId lock = LockDirectory(".");
+  EXPECT_EQ(FailureOf([&] { LogImport(session.console, "BBS\\BOARD"); }), kFileAlreadyOpen);
+  EXPECT_EQ(ReadWholeFile(kJournalName), journal);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), database);
+  EXPECT_EQ(ReadWholeFile(board.archive), archive);
+  EXPECT_EQ(ReadWholeFile(board.log), "(U),NEW\r\n");
+  CloseFile(lock);
+  ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase());
+}
+
+// A journal is only acted on when it is what an import of this database can have written.
+// Each forgery aims at a file outside the board, or at the right files with wrong marks: the
+// import refuses it (75, with the reason) and no byte of any file changes.
+TEST_F(RecoveryTest, AForgedJournalChangesNothing) {
+  const std::string victimBytes = "3,893 bytes of someone else's file";
+  struct Forgery {
+    const char* name;
+    std::function<void(ImportJournal&)> forge;
+  };
+  const Forgery forgeries[] = {
+      {"claimed log not DOWNLOAD.$$$", [](ImportJournal& j) { j.claimName = "victim/file"; }},
+      {"archive not DOWNLOAD.OLD", [](ImportJournal& j) { j.archiveName = "victim/file"; }},
+      {"archive elsewhere", [](ImportJournal& j) { j.archiveName = "victim/DOWNLOAD.OLD"; }},
+      {"archive's identity", [](ImportJournal& j) { j.archive.identity.inode += 1; }},
+      {"database's identity", [](ImportJournal& j) { j.database.identity.device += 1; }},
+      {"database mark past the end",
+       [](ImportJournal& j) {
+         j.database.from = static_cast<std::int64_t>(kRecordSize) << 14;
+         j.database.length = j.database.from;
+         j.database.tail.clear();
+       }},
+      {"archive mark past the end",
+       [](ImportJournal& j) {
+         j.archive.from = 1 << 20;
+         j.archive.length = j.archive.from;
+         j.archive.tail.clear();
+       }},
+      {"archive a link to another file",
+       [&](ImportJournal& j) {
+         fs::remove(board.archive);
+         fs::create_symlink(fs::absolute("victim/file"), board.archive);
+         j.archive.identity = IdentityOfPath("victim/file");
+         j.archive.from = j.archive.length = 3;
+         j.archive.tail.clear();
+       }},
+  };
+  fs::create_directories("victim");
+  for (const Forgery& forgery : forgeries) {
+    killed.Killed(board);
+    WriteWholeFile("victim/file", victimBytes);
+    WriteWholeFile("victim/DOWNLOAD.OLD", victimBytes);
+    ImportJournal journal;
+    ASSERT_TRUE(DecodeJournal(ReadWholeFile(kJournalName), journal));
+    forgery.forge(journal);
+    WriteWholeFile(kJournalName, EncodeJournal(journal));
+    const std::string database = ReadWholeFile(kDatabaseName);
+    const std::string archive = ReadWholeFile(board.archive);
+    Failure failure = WholeFailureOf([&] { LogImport(session.console, "BBS\\BOARD"); });
+    CloseAllFilesQuietly();
+    EXPECT_EQ(failure.code, kPathFileAccessError) << forgery.name;
+    ASSERT_NE(failure.reason, nullptr) << forgery.name;
+    std::printf("%-32s %s\n", forgery.name, failure.reason);
+    EXPECT_EQ(ReadWholeFile("victim/file"), victimBytes) << forgery.name;
+    EXPECT_EQ(ReadWholeFile("victim/DOWNLOAD.OLD"), victimBytes) << forgery.name;
+    EXPECT_EQ(ReadWholeFile(kDatabaseName), database) << forgery.name;
+    EXPECT_EQ(ReadWholeFile(board.archive), archive) << forgery.name;
+    EXPECT_EQ(ReadWholeFile(kJournalName), EncodeJournal(journal)) << forgery.name;
+    EXPECT_TRUE(fs::exists(board.claim)) << forgery.name;
+    fs::remove(board.archive);
+  }
+}
+
+// TALVEX.JNL as a symbolic link, dangling or not: refused, and nothing is created or cut where
+// it points.
+TEST_F(RecoveryTest, AJournalThatIsALinkIsRefused) {
+  fs::create_directories("victim");
+  for (bool dangling : {true, false}) {
+    killed.Before(board);
+    fs::remove("victim/target");
+    if (!dangling) WriteWholeFile("victim/target", "kept");
+    fs::create_symlink(fs::absolute("victim/target"), kJournalName);
+    Failure failure = WholeFailureOf([&] { LogImport(session.console, "BBS\\BOARD"); });
+    CloseAllFilesQuietly();
+    EXPECT_EQ(failure.code, kPathFileAccessError) << dangling;
+    EXPECT_NE(failure.reason, nullptr) << dangling;
+    EXPECT_EQ(fs::exists("victim/target"), !dangling);
+    if (!dangling) {
+      EXPECT_EQ(ReadWholeFile("victim/target"), "kept");
+    }
+    EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.database);
+    EXPECT_EQ(ReadWholeFile(board.log), killed.log);
+    fs::remove(kJournalName);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "console/failure.h"
+#include "platform/failure.h"
 
 namespace vintrel {
 
@@ -84,19 +84,38 @@ void WriteRecord(TransferDatabase& database, std::int64_t n) {
   database.atEnd = false;
 }
 
+RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
+  if (!InBlock(database, n)) {
+    LoadRecord(database, n);
+    if (AtEnd(database)) return {};
+  } else {
+    database.atEnd = false;
+  }
+  const std::size_t at = static_cast<std::size_t>(n - database.blockFirst);
+  return {database.block.get() + at * kRecordSize, database.blockRecords - at};
+}
+
 std::int64_t NextFreeRecord(TransferDatabase& database, const std::function<void()>& onRead) {
+  return NextFreeRecordByBlocks(database, [&onRead](std::uint64_t count) {
+    if (!onRead) return;
+    for (std::uint64_t i = 0; i < count; ++i) onRead();
+  });
+}
+
+// Every read up to the short one, a block at a time: only the last record of a block goes to the
+// buffer, as reading them one by one would leave it, and the short read fills it at the end.
+std::int64_t NextFreeRecordByBlocks(TransferDatabase& database,
+                                    const std::function<void(std::uint64_t count)>& onReads) {
   std::int64_t r = 1;
   while (!AtEnd(database)) {
-    ReadRecord(database, r);
-    ++r;
-    if (onRead) onRead();
-    // The rest of a block just read needs no look at the file: the same reads, without checking
-    // the block for every record.
-    while (InBlock(database, r)) {
-      CopyFromBlock(database, r);
-      ++r;
-      if (onRead) onRead();
+    RecordRun run = ReadRecords(database, r);
+    const std::uint64_t reads = run.count > 0 ? run.count : 1;
+    if (run.count > 0) {
+      std::memcpy(database.buffer.bytes.data(), run.bytes + (run.count - 1) * kRecordSize,
+                  kRecordSize);
     }
+    r += static_cast<std::int64_t>(reads);
+    if (onReads) onReads(reads);
   }
   return r - 1;
 }

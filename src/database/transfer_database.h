@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "console/file_layer.h"
 #include "database/transfer_record.h"
+#include "platform/file_layer.h"
 
 // TALVEX.DAT in the current directory: a plain sequence of 62-byte records, no header. Reads go
 // through a large block so that a scan costs about one read of the file; record numbers are
@@ -49,6 +49,16 @@ inline void ReadRecord(TransferDatabase& database, std::int64_t n) {
   }
   LoadRecord(database, n);
 }
+// Whole records in memory from record n on, as the block holds them.
+struct RecordRun {
+  const char* bytes = nullptr;  // count x 62 bytes
+  std::size_t count = 0;
+};
+// The records of the block from record n on, reading the block when n is not in it, so that a
+// scan tests records where they lie and copies only those it needs into the buffer (which this
+// leaves as it is, unless the file had to be read). A read that came up short gives no records:
+// the buffer then holds what ReadRecord(n) leaves there and AtEnd is true.
+RecordRun ReadRecords(TransferDatabase& database, std::int64_t n);
 // Writes the buffer as record n, extending the file when n lies past its end.
 void WriteRecord(TransferDatabase& database, std::int64_t n);
 inline bool AtEnd(const TransferDatabase& database) {
@@ -57,6 +67,9 @@ inline bool AtEnd(const TransferDatabase& database) {
 // Reads from record 1 until a read comes up short, calling onRead after every read; returns the
 // number of the record the next append goes to.
 std::int64_t NextFreeRecord(TransferDatabase& database, const std::function<void()>& onRead);
+// The same, calling onReads(count) once for each run of reads from one block instead.
+std::int64_t NextFreeRecordByBlocks(TransferDatabase& database,
+                                    const std::function<void(std::uint64_t count)>& onReads);
 void CloseDatabase(TransferDatabase& database);
 
 }  // namespace vintrel

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "console/failure.h"
-#include "console/temp_directory.h"
+#include "platform/failure.h"
+#include "testing/failure_capture.h"
+#include "testing/temp_directory.h"
 
 namespace vintrel {
 namespace {
@@ -16,16 +17,6 @@ std::string Record(char fill) {
 
 std::string BufferBytes(const TransferDatabase& database) {
   return std::string(database.buffer.bytes.data(), kRecordSize);
-}
-
-template <typename Action>
-int FailureOf(Action action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
 }
 
 struct DatabaseTest : ::testing::Test {
@@ -56,6 +47,43 @@ TEST_F(DatabaseTest, NextFreeRecordReadsUntilAShortRead) {
     EXPECT_EQ(BufferBytes(database), c.bufferAfter) << c.file.size();
     CloseDatabase(database);
   }
+}
+
+// Runs of records where they lie in the block are the records ReadRecord gives, one by one, past
+// block ends and up to a partial last record; counted by blocks, the reads are the same number.
+TEST_F(DatabaseTest, RecordRunsHoldTheRecordsReadRecordReads) {
+  constexpr std::int64_t kRecords = 40000;  // more than two blocks
+  std::string file;
+  for (std::int64_t n = 1; n <= kRecords; ++n) {
+    std::string record = std::to_string(n);
+    record.resize(kRecordSize, '-');
+    file += record;
+  }
+  file += std::string(9, 'p');
+  WriteWholeFile(kDatabaseName, file);
+  OpenDatabase(database);
+  std::int64_t n = 1;
+  int runs = 0;
+  for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
+    ++runs;
+    for (std::size_t i = 0; i < run.count; ++i, ++n) {
+      ASSERT_EQ(std::string(run.bytes + i * kRecordSize, kRecordSize),
+                file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, kRecordSize))
+          << n;
+    }
+  }
+  EXPECT_EQ(n, kRecords + 1);
+  EXPECT_GT(runs, 2);
+  EXPECT_TRUE(AtEnd(database));
+  EXPECT_EQ(BufferBytes(database), std::string(9, 'p') + std::string(kRecordSize - 9, '\0'));
+  CloseDatabase(database);
+
+  OpenDatabase(database);
+  std::uint64_t reads = 0;
+  EXPECT_EQ(NextFreeRecordByBlocks(database, [&](std::uint64_t count) { reads += count; }),
+            kRecords + 1);
+  EXPECT_EQ(reads, static_cast<std::uint64_t>(kRecords + 1));
+  EXPECT_EQ(BufferBytes(database), std::string(9, 'p') + std::string(kRecordSize - 9, '\0'));
 }
 
 TEST_F(DatabaseTest, OpenCreatesAnEmptyFile) {

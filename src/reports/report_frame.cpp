@@ -1,8 +1,14 @@
 #include "reports/report_frame.h"
 
-#include "console/file_layer.h"
+#include <cstring>
+#include <utility>
+
+#include "console/listing_look_back.h"
+#include "console/screen_helpers.h"
 #include "database/transfer_database.h"
-#include "shell/screen_helpers.h"
+#include "platform/file_layer.h"
+#include "reports/data_files.h"
+#include "reports/record_tests.h"
 
 namespace vintrel {
 
@@ -22,7 +28,6 @@ constexpr int kHintRow = 25;
 constexpr int kWorkingRow = 19;
 constexpr int kDotsTop = 20;
 constexpr int kDotsBottom = 24;
-constexpr std::uint32_t kDotsPerShow = 512;
 
 std::string OutputMenu(Console& console) {
   int row = kMenuTopRow;
@@ -43,7 +48,8 @@ void ReportFilePrompt(Console& console, const FilePromptStyle& prompt, ReportRun
     run.fileName = ReadLine(console, prompt.text, true);
     if (prompt.bannerAfterEachTry) Banner(console);
     for (int i = 0; i < prompt.rowsClearedAfterEachTry; ++i) ClearRow(console, kFilePromptRow + i);
-  } while (run.fileName.size() < kShortestFileName);
+    // A data file is refused in the same way, so that no report can damage it.
+  } while (run.fileName.size() < kShortestFileName || NamesDataFile(run.fileName));
 }
 
 const ListingStyle& ListingOf(const ReportStyle& style, ReportTarget target) {
@@ -93,11 +99,9 @@ void ProgressDots(Console& console) {
 }
 
 // Straight into the screen model: a one-byte item never breaks the line first, so this is what
-// PrintItem(".", Join) writes, at a fraction of its cost over a million passes. The view is offered
-// a repaint now and then, as PrintItem offers it.
+// PrintItem(".", Join) writes, at a fraction of its cost over a million passes.
 void ProgressDot(Console& console) {
-  ScreenPutByte(console.screen, '.');
-  if (++console.printsSinceShow >= kDotsPerShow) ShowProgress(console);
+  PrintDots(console, 1);
 }
 
 // Counts are exact 64-bit values, printed in the single-precision form of every number.
@@ -109,30 +113,83 @@ void ScrollPause(Console& console) {
   if (!PollKey(console).empty()) ReadKey(console);
 }
 
+// A pass whose record is in the buffer; every dot, key and test in the order the listing gives.
 // The settings are read once: the calls in the loop could change what a reference points to, as
-// far as the compiler can tell, and this loop runs once per record.
+// far as the compiler can tell, and this runs once per record.
+struct PassSteps {
+  bool scrollPause;
+  bool swallowKeys;
+  bool dotBeforeRead;
+  bool dotAfterRead;
+  bool dotAtEndOfPass;
+};
+
+PassSteps PassStepsOf(const ListingStyle& listing) {
+  return {listing.keys == ScanKeys::kScrollPause, listing.keys == ScanKeys::kKeysSwallowed,
+          listing.dot == DotPlace::kDotBeforeRead, listing.dot == DotPlace::kDotAfterRead,
+          listing.dot == DotPlace::kDotAtEndOfPass};
+}
+
+// A hit is copied into the record buffer, which the hit line reads; other records stay where
+// they lie in the block.
+template <typename Test>
+void Pass(Console& console, const ReportStyle& style, const PassSteps& steps, OutputChannel& out,
+          TransferDatabase& database, ReportRun& run, Test& test, const char* record) {
+  if (steps.dotBeforeRead) ProgressDot(console);
+  if (steps.scrollPause) ScrollPause(console);
+  if (steps.swallowKeys) PollKey(console);
+  if (steps.dotAfterRead) ProgressDot(console);
+  if (test(record)) {
+    if (record != database.buffer.bytes.data()) {
+      std::memcpy(database.buffer.bytes.data(), record, kRecordSize);
+    }
+    style.hitLine(console, out, database.buffer, run);
+    ++run.hitCount;
+  }
+  if (steps.dotAtEndOfPass) ProgressDot(console);
+  ++run.recordNumber;
+}
+
+// Block by block. Where the keyboard is not read, nothing but the dots shows on the screen during
+// the scan (the hit lines go to the printer or the file), so a block's dots go on together after
+// its records: the screen is the same at every repaint.
+template <typename Test>
+void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& listing,
+              OutputChannel& out, TransferDatabase& database, ReportRun& run, Test test) {
+  const PassSteps steps = PassStepsOf(listing);
+  const bool keysRead = steps.scrollPause || steps.swallowKeys;
+  const bool dots = steps.dotBeforeRead || steps.dotAfterRead || steps.dotAtEndOfPass;
+  while (!AtEnd(database)) {
+    const RecordRun block = ReadRecords(database, run.recordNumber);
+    if (block.count == 0) {
+      // The read came up short: one more pass, over what the buffer holds.
+      Pass(console, style, steps, out, database, run, test, database.buffer.bytes.data());
+      continue;
+    }
+    const char* const end = block.bytes + block.count * kRecordSize;
+    if (keysRead) {
+      for (const char* record = block.bytes; record != end; record += kRecordSize) {
+        Pass(console, style, steps, out, database, run, test, record);
+      }
+      continue;
+    }
+    for (const char* record = block.bytes; record != end; record += kRecordSize) {
+      if (test(record)) {
+        std::memcpy(database.buffer.bytes.data(), record, kRecordSize);
+        style.hitLine(console, out, database.buffer, run);
+        ++run.hitCount;
+      }
+    }
+    run.recordNumber += static_cast<std::int64_t>(block.count);
+    if (dots) PrintDots(console, block.count);
+  }
+}
+
 void RecordScan(Console& console, const ReportStyle& style, const ListingStyle& listing,
                 OutputChannel& out, TransferDatabase& database, ReportRun& run) {
-  const bool scrollPause = listing.keys == ScanKeys::kScrollPause;
-  const bool swallowKeys = listing.keys == ScanKeys::kKeysSwallowed;
-  const bool dotBeforeRead = listing.dot == DotPlace::kDotBeforeRead;
-  const bool dotAfterRead = listing.dot == DotPlace::kDotAfterRead;
-  const bool dotAtEndOfPass = listing.dot == DotPlace::kDotAtEndOfPass;
-  const auto isHit = style.isHit;
-  const TransferRecord& record = database.buffer;
-  while (!AtEnd(database)) {
-    if (dotBeforeRead) ProgressDot(console);
-    if (scrollPause) ScrollPause(console);
-    if (swallowKeys) PollKey(console);
-    ReadRecord(database, run.recordNumber);
-    if (dotAfterRead) ProgressDot(console);
-    if (isHit(console, record, run)) {
-      style.hitLine(console, out, record, run);
-      ++run.hitCount;
-    }
-    if (dotAtEndOfPass) ProgressDot(console);
-    ++run.recordNumber;
-  }
+  WithRecordTest(style.test, console, run, [&](auto test) {
+    ScanWith(console, style, listing, out, database, run, std::move(test));
+  });
 }
 
 void TotalLine(Console& console, OutputChannel& out, const TotalLineStyle& total,
@@ -222,6 +279,7 @@ void RunStep(Console& console, Step step, ListingContext& at) {
       break;
     case Step::kListingWindow:
       SetScrollWindow(console, kListingTop, kListingBottom);
+      StartLookBack(console);
       break;
     case Step::kScan:
       RecordScan(console, at.style, at.listing, at.out, at.database, at.run);
@@ -236,7 +294,12 @@ void RunStep(Console& console, Step step, ListingContext& at) {
       SetScrollWindow(console, 1, Screen::kRows);
       break;
     case Step::kWaitForKey:
-      WaitForKey(console);
+      // A screen listing can be looked at again before it goes.
+      if (at.target == ReportTarget::kScreen) {
+        LookBackWait(console, kListingTop, kListingBottom);
+      } else {
+        WaitForKey(console);
+      }
       break;
   }
 }

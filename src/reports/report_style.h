@@ -79,6 +79,17 @@ enum class TotalPart {
   kSearchName,  // the searched name in the form the run holds it
 };
 
+// Which records a report lists (record_tests.h holds each test).
+enum class RecordTest {
+  kUploadOfUser,    // kind U and the searched user name
+  kDownloadOfUser,  // kind D and the searched user name
+  kOfToday,         // dated TodayText
+  kOfMonth,         // in the selected month
+  kNamedOfToday,    // dated TodayText, and the searched file name
+  kNamedOfMonth,    // in the selected month, and the searched file name
+  kNamed,           // the searched file name
+};
+
 struct TotalItem {
   TotalPart part = TotalPart::kNoPart;
   const char* text = nullptr;
@@ -139,7 +150,7 @@ struct ReportStyle {
   FilePromptStyle filePrompt;
   const char* scrollHint = nullptr;
   ColumnHeadings headings;
-  bool (*isHit)(Console& console, const TransferRecord& record, const ReportRun& run) = nullptr;
+  RecordTest test = RecordTest::kNamed;
   void (*hitLine)(Console& console, OutputChannel& channel, const TransferRecord& record,
                   ReportRun& run) = nullptr;
   ListingStyle screen;

@@ -2,20 +2,8 @@
 
 namespace vintrel {
 
-namespace {
-
-std::size_t LengthWithoutTrailingBlanks(std::string_view text) {
-  std::size_t length = text.size();
-  while (length > 0 && text[length - 1] == ' ') --length;
-  return length;
-}
-
-}  // namespace
-
 std::string NormalisedName(std::string_view name) {
-  std::string result(name.substr(0, LengthWithoutTrailingBlanks(name)));
-  for (char& c : result) c = UpperLetter(c);
-  return result;
+  return UpperCased(WithoutTrailingBlanks(name));
 }
 
 }  // namespace vintrel

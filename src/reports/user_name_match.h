@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_text.h"
+
 // The per-user reports compare names with only the letters a to z upper-cased and only trailing
 // blanks dropped; leading blanks count.
 
@@ -10,9 +12,6 @@ namespace vintrel {
 
 // A searched name in the form the record test compares.
 std::string NormalisedName(std::string_view name);
-inline char UpperLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Whether a stored user name field matches a NormalisedName (which has no trailing blanks),
 // without building a copy of the field: this runs once per record, so it is inline, and the

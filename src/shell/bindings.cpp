@@ -1,9 +1,9 @@
 #include "shell/bindings.h"
 
-#include "database/log_import.h"
-#include "reports/user_reports.h"
-#include "search/file_name_searches.h"
-#include "summaries/activity_reports.h"
+#include "import/log_import.h"
+#include "reports/searches/file_name_searches.h"
+#include "reports/summaries/activity_reports.h"
+#include "reports/users/user_reports.h"
 
 namespace vintrel {
 

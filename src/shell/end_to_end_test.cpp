@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "console/temp_directory.h"
-#include "database/import_fixture.h"
-#include "shell/tmux_driver.h"
+#include "testing/import_fixture.h"
+#include "testing/temp_directory.h"
+#include "testing/tmux_driver.h"
 
 namespace vintrel {
 namespace {
@@ -14,8 +14,7 @@ TEST(EndToEnd, MenuAppearsInARealTerminalAndNineQuits) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TempDirectory directory;
   TmuxDriver tmux;
-  tmux.Start(directory.path.string(),
-             std::string("TERM=xterm ") + VINTREL_BINARY + "; echo exit-status=$? > status.txt");
+  tmux.Start(directory.path.string(), ProgramCommand("TERM=xterm"));
   ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
   std::string screen = tmux.Screen();
   EXPECT_NE(screen.find("                                   Vintrel\n"), std::string::npos)
@@ -60,8 +59,7 @@ TEST(EndToEnd, ImportFromTheMenuInARealTerminal) {
   BoardDirectory board;
   WriteWholeFile(board.log, "(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3\r\n");
   TmuxDriver tmux;
-  tmux.Start(board.directory.path.string(),
-             std::string("TERM=xterm ") + VINTREL_BINARY + "; echo exit-status=$? > status.txt");
+  tmux.Start(board.directory.path.string(), ProgramCommand("TERM=xterm"));
   ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
   tmux.Keys("1");
   ASSERT_TRUE(tmux.WaitFor("Please enter the path to Download.TXT (C:\\PCB) ->")) << tmux.Screen();

@@ -1,7 +1,10 @@
 #include "shell/error_handler.h"
 
-#include "console/file_layer.h"
-#include "shell/screen_helpers.h"
+#include <new>
+
+#include "console/screen_helpers.h"
+#include "platform/failure.h"
+#include "platform/file_layer.h"
 
 namespace vintrel {
 
@@ -12,14 +15,18 @@ std::string_view FailureMessage(int code) {
 }
 
 int ErrorHandler(Console& console, int code) {
-  console.screen.readingLine = false;
-  ClearWindow(console);
-  Banner(console);
-  SetCursor(console, 8, 1);
-  PrintItem(console, FailureMessage(code), NewLine);
+  // A second failure while the message is drawn (a signal, a screen that cannot be written)
+  // cannot be reported either: it is dropped and the first code stands.
+  try {
+    console.screen.readingLine = false;
+    ClearWindow(console);
+    Banner(console);
+    SetCursor(console, 8, 1);
+    PrintItem(console, FailureMessage(code), NewLine);
+  } catch (const Failure&) {
+  } catch (const std::bad_alloc&) {
+  }
   CloseAllFilesQuietly();
-  console.printer.file = kNoFile;
-  console.reportFile.file = kNoFile;
   return code;
 }
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "database/import_fixture.h"
 #include "shell/program.h"
-#include "shell/tmux_driver.h"
+#include "testing/import_fixture.h"
+#include "testing/tmux_driver.h"
 
 // Ten thousand characters at every question the import asks, in the menu before it and at the
 // key wait after it, and in a switch value: the program takes what fits, says what is wrong,

@@ -1,8 +1,8 @@
 #include "shell/main_menu.h"
 
-#include "console/file_layer.h"
+#include "console/screen_helpers.h"
+#include "platform/file_layer.h"
 #include "shell/bindings.h"
-#include "shell/screen_helpers.h"
 
 namespace vintrel {
 

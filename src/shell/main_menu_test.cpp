@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted_console.h"
-#include "database/import_fixture.h"
+#include "console/screen_helpers.h"
 #include "shell/error_handler.h"
 #include "shell/program.h"
-#include "shell/recording_bindings.h"
-#include "shell/screen_helpers.h"
+#include "testing/import_fixture.h"
+#include "testing/recording_bindings.h"
+#include "testing/scripted_console.h"
 
 namespace vintrel {
 namespace {

@@ -2,7 +2,10 @@
 
 #include <new>
 
-#include "console/failure.h"
+#include "console/view.h"
+#include "platform/ascii_text.h"
+#include "platform/failure.h"
+#include "platform/failure_record.h"
 #include "shell/error_handler.h"
 #include "shell/main_menu.h"
 #include "shell/switch_run.h"
@@ -10,12 +13,8 @@
 namespace vintrel {
 
 std::string CommandTextFrom(std::string_view tail) {
-  std::size_t start = tail.find_first_not_of(' ');
-  std::string text(start == std::string_view::npos ? "" : tail.substr(start));
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
+  // A batch file or crontab saved with CR LF line ends hands over the CR as part of the tail.
+  return UpperCased(WithoutLeadingBlanks(tail.substr(0, tail.find_first_of("\r\n"))));
 }
 
 int RunProgram(Console& console, std::string_view tail) {
@@ -27,10 +26,29 @@ int RunProgram(Console& console, std::string_view tail) {
     }
     return SwitchRun(console, commandText);
   } catch (const Failure& failure) {
+    // Before the trap closes the files: a failure while closing must not change what is told.
+    HoldFailureNote(failure.code, failure.reason);
     return ErrorHandler(console, failure.code);
   } catch (const std::bad_alloc&) {
+    HoldFailureNote(kOutOfMemory);
     return ErrorHandler(console, kOutOfMemory);
   }
+}
+
+int EndProgram(Console& console, int status) {
+  int failed = 0;
+  try {
+    StopView(console);
+    return status;
+  } catch (const Failure& failure) {
+    failed = failure.code;
+  } catch (const std::bad_alloc&) {
+    failed = kOutOfMemory;
+  }
+  if (status != 0) return status;
+  // The run went well but its last screen could not be shown: a failure like any other, though
+  // its message has nowhere to go.
+  return ErrorHandler(console, failed);
 }
 
 }  // namespace vintrel

@@ -2,10 +2,11 @@
 
 #include <array>
 
-#include "console/file_layer.h"
+#include "console/next_token.h"
+#include "console/screen_helpers.h"
+#include "platform/ascii_text.h"
+#include "platform/file_layer.h"
 #include "shell/bindings.h"
-#include "shell/next_token.h"
-#include "shell/screen_helpers.h"
 
 namespace vintrel {
 
@@ -15,23 +16,13 @@ constexpr int kSlotCount = 8;
 constexpr std::size_t kValueWidth = 30;
 constexpr int kNonValidSwitchStatus = 2;
 
-std::string TrimTrailing(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string TrimLeading(std::string text) {
-  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-  return text;
-}
-
 std::string SwitchValue(const std::string& slot, std::size_t nameLength) {
   std::string value = slot.size() > nameLength ? slot.substr(nameLength, kValueWidth) : "";
-  return TrimLeading(TrimTrailing(value));
+  return std::string(WithoutBlanksAtEnds(value));
 }
 
 const Binding* MatchSwitch(const std::string& slot, std::span<const Binding> bindings) {
-  std::string test = TrimTrailing(slot);
+  std::string_view test = WithoutTrailingBlanks(slot);
   for (const Binding& binding : bindings) {
     if (test.compare(0, binding.switchName.size(), binding.switchName) == 0) return &binding;
   }
@@ -59,7 +50,7 @@ int SwitchRun(Console& console, const std::string& commandText, std::span<const 
       std::string argument =
           binding->passesWholeSlot ? slot : SwitchValue(slot, binding->switchName.size());
       binding->routine(console, argument);
-    } else if (TrimTrailing(TrimLeading(slot)) == "/") {
+    } else if (WithoutBlanksAtEnds(slot) == "/") {
       CloseAllFiles();
       return 0;
     }

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted_console.h"
-#include "database/import_fixture.h"
+#include "console/screen_helpers.h"
+#include "shell/error_handler.h"
 #include "shell/program.h"
-#include "shell/recording_bindings.h"
-#include "shell/screen_helpers.h"
+#include "testing/import_fixture.h"
+#include "testing/recording_bindings.h"
+#include "testing/scripted_console.h"
 
 namespace vintrel {
 namespace {
@@ -17,6 +18,13 @@ TEST(CommandText, DropsLeadingBlanksAndUpperCasesLettersOnly) {
   EXPECT_EQ(CommandTextFrom("   "), "");
 }
 
+TEST(CommandText, EndsAtItsFirstCarriageReturnOrLineFeed) {
+  EXPECT_EQ(CommandTextFrom("/i pcb\r"), "/I PCB");
+  EXPECT_EQ(CommandTextFrom("/a f.zip\r\n"), "/A F.ZIP");
+  EXPECT_EQ(CommandTextFrom("/t\n/u x"), "/T");
+  EXPECT_EQ(CommandTextFrom("\r/t"), "");
+}
+
 struct SwitchCase {
   const char* tail;
   std::vector<RoutineCall> calls;
@@ -25,6 +33,10 @@ struct SwitchCase {
 
 TEST(SwitchRun, RunsEachSwitchWithItsValue) {
   std::string thirtyOne(31, 'N');
+  // Eight slots take eight switches; a ninth is past them.
+  const std::vector<RoutineCall> eightUploads{{kUpload, "A"}, {kUpload, "B"}, {kUpload, "C"},
+                                              {kUpload, "D"}, {kUpload, "E"}, {kUpload, "F"},
+                                              {kUpload, "G"}, {kUpload, "H"}};
   SwitchCase cases[] = {
       {"/i c:\\pcb", {{kImport, "C:\\PCB"}}, 0},
       {"/IC:\\PCB", {{kImport, "C:\\PCB"}}, 0},
@@ -45,26 +57,8 @@ TEST(SwitchRun, RunsEachSwitchWithItsValue) {
       // The value is cut to 30 characters before it is trimmed.
       {"/U 123456789012345678901234567890XYZ", {{kUpload, "12345678901234567890123456789"}}, 0},
       {"/U NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", {{kUpload, thirtyOne.substr(0, 29)}}, 0},
-      {"/U A/U B/U C/U D/U E/U F/U G/U H",
-       {{kUpload, "A"},
-        {kUpload, "B"},
-        {kUpload, "C"},
-        {kUpload, "D"},
-        {kUpload, "E"},
-        {kUpload, "F"},
-        {kUpload, "G"},
-        {kUpload, "H"}},
-       0},
-      {"/U A/U B/U C/U D/U E/U F/U G/U H/U I",
-       {{kUpload, "A"},
-        {kUpload, "B"},
-        {kUpload, "C"},
-        {kUpload, "D"},
-        {kUpload, "E"},
-        {kUpload, "F"},
-        {kUpload, "G"},
-        {kUpload, "H"}},
-       2},
+      {"/U A/U B/U C/U D/U E/U F/U G/U H", eightUploads, 0},
+      {"/U A/U B/U C/U D/U E/U F/U G/U H/U I", eightUploads, 2},
   };
   for (const SwitchCase& c : cases) {
     RecordedCalls().clear();
@@ -88,6 +82,43 @@ TEST(RunProgram, AFailureEndsTheProgramThroughTheErrorTrap) {
   ScriptedConsole session;  // no keys: the menu's key wait reaches the end of the input
   EXPECT_EQ(RunProgram(session.console, ""), kInputPastEndOfFile);
   EXPECT_EQ(session.Rows()[7], "Error - File / Path / Disk Error -");
+}
+
+// A screen that cannot be shown (a closed pipe, a full disk) is a failure of its own.
+struct UnshownScreenCase {
+  const char* name;
+  const char* tail;
+  bool failAtWait;  // else only the last screen cannot be shown
+  int status;
+};
+
+TEST(RunProgram, AScreenThatCannotBeShownEndsWithItsCodeOrTheFirstOne) {
+  const UnshownScreenCase cases[] = {
+      {"the last screen after a good run", "/X", false, kDiskFull},
+      {"the last screen after a failure", "", false, kInputPastEndOfFile},
+      {"the wait and the trap's own screen", "", true, kDiskFull},
+  };
+  for (const UnshownScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedConsole session;
+    bool failAtWait = c.failAtWait;
+    session.console.show = [failAtWait](const Screen&, ShowReason reason) {
+      if (reason == ShowReason::kFinal || failAtWait) RaiseFailure(kDiskFull);
+    };
+    int status = RunProgram(session.console, c.tail);
+    EXPECT_EQ(EndProgram(session.console, status), c.status);
+    EXPECT_EQ(session.console.show, nullptr);
+  }
+}
+
+TEST(RunProgram, ASignalWhileTheTrapDrawsIsDropped) {
+  ScriptedConsole session;
+  // A show during the trap's drawing raises again; the first code stands.
+  session.console.show = [](const Screen&, ShowReason reason) {
+    if (reason == ShowReason::kProgress) RaiseFailure(kSignalBase + 3);
+  };
+  session.console.printsSinceShow = 1u << 30;  // the next screen write offers a repaint
+  EXPECT_EQ(ErrorHandler(session.console, kDeviceIoError), kDeviceIoError);
 }
 
 TEST(RunProgram, BlankTailOpensTheMenu) {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "database/import_fixture.h"
-#include "shell/tmux_driver.h"
+#include "testing/import_fixture.h"
+#include "testing/tmux_driver.h"
 
 // User and file names come from the callers of a board. Escape sequences, control bytes and
 // code page 437 letters in them are imported byte for byte, and reach the terminal only as

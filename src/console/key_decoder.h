@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Escape sequences that the terminal library did not decode, turned into the bytes a PC keyboard
+// gives. A sequence is read whole, so no part of it ever becomes a typed character: a CSI
+// sequence (ESC [, parameter and intermediate bytes, one final byte), the Linux console's
+// ESC [ [ and one letter, or an SS3 sequence (ESC O and one byte). The VT100 application keypad
+// gives the digits, Enter and the signs printed on its keys.
+
+namespace vintrel {
+
+// The PC keyboard's two bytes of an extended key: byte 0 and the scan code.
+std::string ExtendedKey(int scanCode);
+// The extended key of a sequence that names no key the program knows.
+inline constexpr int kUnknownScanCode = 0;
+
+struct EscapeDecoding {
+  bool complete = false;  // false: the bytes so far begin a sequence; read one more
+  std::string key;        // when complete: the key's bytes
+  std::size_t used = 0;   // when complete: how many of the bytes after ESC the key took
+};
+
+// Decodes the bytes that followed an ESC. A byte that cannot start a sequence gives Escape alone
+// (used 0: that byte is a key of its own); a byte that cannot go on in a sequence ends it there
+// as an unknown key.
+EscapeDecoding DecodeEscapeSequence(std::string_view afterEscape);
+
+}  // namespace vintrel

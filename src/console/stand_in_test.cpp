@@ -1,0 +1,58 @@
+#include "console/stand_in.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_directory.h"
+
+namespace vintrel {
+namespace {
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte));
+  return bytes;
+}
+
+// What each channel gets of all 256 bytes: only the named ones change, each to a full stop.
+TEST(StandIns, OnlyTheBytesThatWouldActAreReplaced) {
+  const std::string bytes = AllBytes();
+  for (ChannelKind kind : {ChannelKind::kScreen, ChannelKind::kPrinter, ChannelKind::kFile}) {
+    std::string written = NeedsStandIns(kind, bytes) ? WithStandIns(kind, bytes) : bytes;
+    ASSERT_EQ(written.size(), bytes.size());
+    for (int byte = 0; byte < 256; ++byte) {
+      bool replaced = (kind == ChannelKind::kPrinter && (byte < 32 || byte == 127)) ||
+                      (kind == ChannelKind::kFile && byte == 26);
+      EXPECT_EQ(written[byte], replaced ? '.' : bytes[byte])
+          << static_cast<int>(kind) << " byte " << byte;
+    }
+  }
+}
+
+// The mark in every place of items up to three words long, and its neighbours that are no mark.
+TEST(StandIns, TheEndMarkIsFoundWhereverItStands) {
+  for (std::size_t length = 0; length <= 24; ++length) {
+    std::string item(length, '\x1b');
+    for (std::size_t i = 0; i < length; i += 2) item[i] = '\x9a';  // 26 + 128
+    EXPECT_FALSE(HoldsEndMark(item)) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string marked = item;
+      marked[at] = '\x1a';
+      EXPECT_TRUE(HoldsEndMark(marked)) << length << " at " << at;
+    }
+  }
+}
+
+TEST(StandIns, PrintItemWritesThemToPrinterAndFile) {
+  TempDirectory directory;
+  Console console;
+  AttachChannel(console.printer, OpenFile("printer.txt", OpenMode::kAppendDevice));
+  AttachChannel(console.reportFile, OpenFile("report.txt", OpenMode::kAppendText));
+  PrintItem(console, console.printer, "A\x0c\x1b(s3B\nZ\x7f", NewLine);
+  PrintItem(console, console.reportFile, "A\x1a\x0c\x1b", NewLine);
+  CloseAllFiles();
+  EXPECT_EQ(ReadWholeFile("printer.txt"), "A..(s3B.Z.\r\n");
+  EXPECT_EQ(ReadWholeFile("report.txt"), "A.\x0c\x1b\r\n");
+}
+
+}  // namespace
+}  // namespace vintrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_layer.h"
+#include "platform/text_reader.h"
+
+// Before its lines are read, the log is claimed: renamed to DOWNLOAD.$$$ in its own directory.
+// From then on the board, which opens DOWNLOAD.TXT by name for every transfer, starts a new log,
+// and the claimed file grows only through a writer that still holds it open; the import reads on
+// until it has stopped growing. A failed import gives the log its name back, unless a new log has
+// appeared meanwhile; the claimed log then waits for the next import, which takes it over before
+// it touches the new log.
+
+namespace vintrel {
+
+struct LogClaim {
+  std::string claimName;
+  std::string logName;  // where a failed import gives the log back
+  FileId file = kNoFile;
+  TextReader reader;
+  bool held = false;
+};
+
+// Claims LogDirectory's log and opens it for reading; 53 when there is none.
+void ClaimLog(LogClaim& claim, const std::string& directory);
+// For a failed import: closes the claimed log and gives it its name back if that is still free.
+void ReturnLog(LogClaim& claim);
+
+}  // namespace vintrel

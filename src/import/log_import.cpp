@@ -1,0 +1,189 @@
+#include "import/log_import.h"
+
+#include <cstdint>
+
+#include "console/screen_helpers.h"
+#include "database/file_mark.h"
+#include "database/import_journal.h"
+#include "database/transfer_database.h"
+#include "import/log_claim.h"
+#include "import/log_directories.h"
+#include "import/log_echo.h"
+#include "import/log_line.h"
+#include "platform/failure.h"
+#include "platform/file_layer.h"
+#include "platform/text_reader.h"
+
+namespace vintrel {
+
+namespace {
+
+constexpr const char* kPrompt = "Please enter the path to Download.TXT (C:\\PCB) -> ";
+
+struct ImportFiles {
+  std::string archiveName;
+  OutputChannel archive{ChannelKind::kFile, 1, 0, kNoFile};
+  TransferDatabase database;
+  FileMark archiveMark;
+  FileMark databaseMark;
+  LogClaim log;
+  bool journalStarted = false;
+  bool journalDone = false;  // from here on the archive and the database may be written
+  std::int64_t journalLength = 0;
+  bool committing = false;  // the commit record is being written
+  bool stands = false;      // every line is stored and the log is gone: nothing may be undone
+};
+
+std::string AskForDirectory(Console& console) {
+  for (;;) {
+    Banner(console);
+    SetCursor(console, 8, 1);
+    std::string answer = ReadLine(console, kPrompt, true);
+    if (answer.size() >= 2) return answer;
+  }
+}
+
+// An archive that exists in any letter case keeps its name; a new one is DOWNLOAD.OLD. The name
+// is resolved once, so that the file opened is the file looked at.
+std::string ArchiveName(const std::string& directory) {
+  std::string name = ResolvePath(directory + "\\download.old");
+  return FileExists(name) ? name : ResolvePath(directory + "\\DOWNLOAD.OLD");
+}
+
+// While a failure is on its way to the error trap: the archive and the database go back to what
+// they held before this import and the log keeps its lines, so the next import takes every line
+// exactly once. The trap reports the first failure; one more here could not be reported.
+//
+// When the files cannot be put back, the claimed log keeps its claimed name and the journal
+// stays: the next import then puts the files back before it imports the claimed log.
+void RollBack(ImportFiles& files) {
+  if (files.stands) return;
+  bool restored = true;
+  auto attempt = [&restored](auto step) {
+    try {
+      step();
+    } catch (...) {
+      restored = false;
+    }
+  };
+  // A commit record that may be on disk goes first: files put back under a committed journal
+  // would have the next import delete the claimed log, lines and all.
+  if (files.committing) {
+    attempt([&] { WithdrawCommit(files.journalLength); });
+    if (!restored) return;
+  }
+  attempt([&] { RestoreFile(files.databaseMark); });
+  attempt([&] { RestoreFile(files.archiveMark); });
+  if (files.journalDone) {
+    attempt([&] { SyncFile(files.database.file); });
+    attempt([&] { SyncFile(files.archive.file); });
+    if (!restored) return;
+  }
+  attempt([&] { ReturnLog(files.log); });
+  if (files.journalStarted) attempt([&] { RemoveJournal(); });
+}
+
+// Written once the log is claimed and before the first line is stored.
+void StartJournal(ImportFiles& files) {
+  ImportJournal journal;
+  journal.claimName = ResolvePath(files.log.claimName);
+  journal.claim = IdentityOf(files.log.file);
+  journal.archiveName = files.archiveName;
+  journal.archive = files.archiveMark;
+  journal.database = files.databaseMark;
+  FileId file = CreateJournal();
+  files.journalStarted = true;
+  files.journalLength = static_cast<std::int64_t>(EncodeJournal(journal).size());
+  WriteJournal(file, journal);
+  files.journalDone = true;
+}
+
+// Every line is on disk: the commit record makes the import stand, whatever happens to the log
+// afterwards. Deleting the claimed log after it cannot double anything: a crash before the delete
+// is on disk leaves the committed journal, and the next import finishes the delete, also of the
+// log given back its old name by hand (the journal holds its identity and, here, its length and
+// the checksum of its start).
+void DeleteLog(ImportFiles& files) {
+  FileId log = files.log.file;
+  std::int64_t claimLength = FileLength(log);
+  std::uint64_t claimHead = HeadChecksum(log, claimLength);
+  files.log.file = kNoFile;
+  CloseFile(log);
+  files.committing = true;
+  CommitJournal(claimLength, claimHead);
+  files.stands = true;
+  RemoveFile(files.log.claimName);
+  files.log.held = false;
+  SyncDirectoryOf(files.log.claimName);
+  RemoveJournal();
+}
+
+// The order of effects is: a line goes to the archive, then its record to the database, and both
+// before the next line is read. Both files collect these writes in large buffers, which reach the
+// disk when full and are synced (archive first) before the log is deleted. The buffering cannot
+// show in the end: a failure at any point cuts both files back to what they were before this
+// import and keeps the log, so an import is stored completely or not at all. A kill cannot cut
+// anything back; the journal lets the next import do it.
+void ImportLines(Console& console, ImportFiles& files, const std::string& directory) {
+  SetCursor(console, 8, 1);
+  PrintItem(console, "Working...", NewLine);
+  SetScrollWindow(console, 9, 20);
+  ClearWindow(console);
+  std::int64_t next = NextFreeRecordByBlocks(
+      files.database, [&](std::uint64_t count) { PrintDots(console, count); });
+  SetScrollWindow(console, 9, 20);
+  ClearWindow(console);
+
+  ClaimLog(files.log, directory);
+  SyncDirectoryOf(files.log.claimName);
+  StartJournal(files);
+  TextReader& reader = files.log.reader;
+  LogEcho echo;
+  std::string scratch;
+  do {
+    do {
+      const std::string_view line = ReadTextLineView(reader, scratch);
+      PrintItem(console, files.archive, line, NewLine);
+      EchoLine(console, echo, line);
+      SetRecordFromLogLine(files.database.buffer, line);
+      WriteRecord(files.database, next);
+      ++next;
+    } while (!TextAtEnd(reader));
+    FlushEcho(console, echo);
+    SyncFile(files.archive.file);
+    SyncFile(files.database.file);
+    // A writer that still held the log open may have added lines meanwhile: they are read too.
+  } while (!TextAtEnd(reader));
+  DeleteLog(files);
+}
+
+}  // namespace
+
+// The archive and the database stay open; the caller closes every data file afterwards.
+void LogImport(Console& console, const std::string& argument) {
+  bool interactive = argument.empty();
+  std::string directory = interactive ? AskForDirectory(console) : argument;
+  NoteLogDirectory(directory);
+  Banner(console);
+  // One import at a time per database: a second one changes nothing and ends with 55. A
+  // journal is only looked at under the lock, so a running import's journal is never rolled back.
+  // The lock goes when the caller closes every data file, after the commit.
+  LockDirectory(".");
+  RecoverInterruptedImport();
+  ImportFiles files;
+  files.archiveName = ArchiveName(directory);
+  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText));
+  try {
+    files.archiveMark = MarkFile(files.archive.file, WritePosition(files.archive.file));
+    OpenDatabase(files.database);
+    std::int64_t length = FileLength(files.database.file);
+    files.databaseMark = MarkFile(files.database.file, length - length % kRecordSize);
+    ImportLines(console, files, directory);
+  } catch (...) {
+    RollBack(files);
+    throw;
+  }
+  if (interactive) WaitForKey(console);
+}
+
+}  // namespace vintrel

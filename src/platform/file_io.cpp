@@ -1,0 +1,187 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/before_blocking.h"
+#include "platform/failure.h"
+#include "platform/file_internal.h"
+#include "platform/interrupt.h"
+
+// Reading and writing open files. Writes collect in the slot's buffer; the buffer is written out
+// when it fills, before any read or positioned write, and on flush, sync and close.
+
+namespace vintrel {
+
+namespace {
+
+// Writes all of `bytes` at `offset` (streams: where they stand); returns how many were written
+// before a failure, with errno set, or all of them.
+std::size_t WriteAll(const OpenSlot& slot, std::int64_t offset, const char* bytes,
+                     std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    // A signal that cut a write short is not waited past: a pipe that takes nothing more would
+    // block the next write for good.
+    if (done > 0) CheckInterrupt();
+    const char* data = bytes + done;
+    std::size_t left = size - done;
+    long n = slot.isStream
+                 ? CountedCall([&] { return write(slot.fd, data, left); })
+                 : CountedCall([&] { return pwrite(slot.fd, data, left, offset + done); });
+    if (n == -1) return done;
+    if (n == 0) {  // no progress and no reason given: the medium takes no more
+      errno = ENOSPC;
+      return done;
+    }
+    done += n;
+  }
+  return done;
+}
+
+// Bytes a file collects before they are handed to the disk ahead of its sync.
+constexpr std::int64_t kWritebackBytes = 1 << 20;
+
+// A large import writes the archive and the database in full and then syncs both: handing each
+// written megabyte to the disk at once lets the disk work while the import goes on, so the sync
+// at the end has little left to wait for. Only a hint: the sync still reports any failure.
+void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to) {
+  if (slot.isStream || to <= from) return;
+  if (slot.writebackFrom < 0 || slot.writebackFrom > from) slot.writebackFrom = from;
+  if (to - slot.writebackFrom < kWritebackBytes) return;
+  sync_file_range(slot.fd, slot.writebackFrom, to - slot.writebackFrom, SYNC_FILE_RANGE_WRITE);
+  slot.writebackFrom = -1;
+}
+
+void RequireWritable(const OpenSlot& slot) {
+  if (slot.mode == OpenMode::kRead) RaiseFailure(kBadFileMode);
+}
+
+}  // namespace
+
+void FlushSlot(OpenSlot& slot) {
+  if (slot.pending.empty()) return;
+  if (slot.cutAt >= 0) {
+    // The end mark and the bytes behind it go before the first new byte lands. Looked for again:
+    // another program appending to the same file may have cut it meanwhile.
+    std::int64_t mark = AppendTextStart(slot);
+    struct stat status;
+    if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
+      RaiseFileFailure(FileOp::kStat, errno, slot);
+    if (mark < status.st_size) {
+      if (CountedCall([&] { return ftruncate(slot.fd, mark); }) == -1)
+        RaiseFileFailure(FileOp::kTruncate, errno, slot);
+      RecordTruncated(slot.fd, mark);
+    }
+    slot.cutAt = -1;
+    slot.pendingStart = mark;
+  }
+  std::size_t done = 0;
+  try {
+    done = WriteAll(slot, slot.pendingStart, slot.pending.data(), slot.pending.size());
+  } catch (const Failure&) {
+    // Interrupted by a signal: closing must not block on the same write again.
+    slot.pending.clear();
+    slot.abandoned = true;
+    throw;
+  }
+  int error = errno;
+  slot.pending.erase(0, done);
+  StartWriteback(slot, slot.pendingStart, slot.pendingStart + static_cast<std::int64_t>(done));
+  slot.pendingStart += done;
+  if (!slot.pending.empty()) RaiseFileFailure(FileOp::kWrite, error, slot);
+}
+
+void WriteFile(FileId file, std::string_view bytes) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  slot.pending.append(bytes);
+  if (slot.pending.size() >= kWriteBufferSize) FlushSlot(slot);
+}
+
+void FlushFile(FileId file) {
+  FlushSlot(SlotOf(file));
+}
+
+void SyncFile(FileId file) {
+  BeforeBlocking();
+  OpenSlot& slot = SlotOf(file);
+  FlushSlot(slot);
+  if (slot.child > 0) return;  // a pipe has nothing to sync
+  if (CountedCall([&] { return fsync(slot.fd); }) == 0) {
+    RecordSynced(slot.fd);
+    return;
+  }
+  // A device (the printer port) cannot be synced; that is no failure.
+  if (errno == EINVAL) return;
+  RaiseFileFailure(FileOp::kSync, errno, slot);
+}
+
+std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size) {
+  OpenSlot& slot = SlotOf(file);
+  if (slot.mode == OpenMode::kAppendDevice) RaiseFailure(kBadFileMode);
+  // Simplest way to see bytes that are still buffered: write them out first.
+  FlushSlot(slot);
+  std::size_t got = 0;
+  while (got < size) {
+    long n = CountedCall([&] { return pread(slot.fd, buffer + got, size - got, offset + got); });
+    if (n == -1) RaiseFileFailure(FileOp::kRead, errno, slot);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  FlushSlot(slot);
+  // Appended text lands at the end whatever the offset; a positioned write (a roll-back putting
+  // saved bytes back) is made with appending switched off for its length.
+  bool appending = slot.mode == OpenMode::kAppendText;
+  int flags = appending ? fcntl(slot.fd, F_GETFL) : 0;
+  if (appending) fcntl(slot.fd, F_SETFL, flags & ~O_APPEND);
+  std::size_t done = WriteAll(slot, offset, bytes.data(), bytes.size());
+  int error = errno;
+  if (appending) fcntl(slot.fd, F_SETFL, flags);
+  if (done < bytes.size()) RaiseFileFailure(FileOp::kWrite, error, slot);
+}
+
+std::int64_t FileLength(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  FlushSlot(slot);
+  struct stat status;
+  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
+    RaiseFileFailure(FileOp::kStat, errno, slot);
+  return status.st_size;
+}
+
+std::int64_t WritePosition(FileId file) {
+  const OpenSlot& slot = SlotOf(file);
+  return slot.pendingStart + static_cast<std::int64_t>(slot.pending.size());
+}
+
+void SetWritePosition(FileId file, std::int64_t position) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  if (slot.isStream) RaiseFailure(kBadFileMode);
+  FlushSlot(slot);
+  slot.pendingStart = position;
+}
+
+void TruncateFile(FileId file, std::int64_t length) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  FlushSlot(slot);
+  if (CountedCall([&] { return ftruncate(slot.fd, length); }) == -1)
+    RaiseFileFailure(FileOp::kTruncate, errno, slot);
+  RecordTruncated(slot.fd, length);
+  if (slot.cutAt >= length) slot.cutAt = -1;
+}
+
+void DiscardBufferedWrites(FileId file) {
+  SlotOf(file).pending.clear();
+}
+
+}  // namespace vintrel

@@ -1,0 +1,257 @@
+#include "platform/file_layer.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/before_blocking.h"
+#include "platform/failure.h"
+#include "platform/file_internal.h"
+#include "platform/interrupt.h"
+
+// The open-file table, opening and closing.
+
+namespace vintrel {
+
+namespace {
+
+OpenSlot table[kFileSlots];
+// Counts the openings, so that every id is new: a closed one can never name a later file.
+int openings = 0;
+constexpr int kGenerations = (1 << 30) / kFileSlots;
+
+// How far back from the end of a text file an end-of-file mark is looked for when appending.
+constexpr std::int64_t kEndMarkWindow = 128;
+
+std::int64_t SizeOf(const OpenSlot& slot, bool& regular) {
+  struct stat status;
+  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
+    RaiseFileFailure(FileOp::kStat, errno, slot);
+  regular = S_ISREG(status.st_mode);
+  return status.st_size;
+}
+
+// Appending text starts at the end, or at the first Ctrl-Z within the last 128 bytes. The mark
+// and what follows it are cut off only when the first byte is written, so that a run that fails
+// before it writes has changed nothing.
+}  // namespace
+
+std::int64_t AppendTextStart(const OpenSlot& slot) {
+  bool regular = false;
+  std::int64_t length = SizeOf(slot, regular);
+  std::int64_t tail = length < kEndMarkWindow ? length : kEndMarkWindow;
+  if (tail == 0) return length;
+  char bytes[kEndMarkWindow];
+  std::int64_t got = 0;
+  while (got < tail) {
+    long n =
+        CountedCall([&] { return pread(slot.fd, bytes + got, tail - got, length - tail + got); });
+    if (n == -1) RaiseFileFailure(FileOp::kRead, errno, slot);
+    if (n == 0) break;
+    got += n;
+  }
+  for (std::int64_t i = 0; i < got; ++i)
+    if (bytes[i] == 26) return length - tail + i;
+  return length;
+}
+
+namespace {
+
+int FlagsFor(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead:
+      return O_RDONLY;
+    case OpenMode::kReadWrite:
+      return O_RDWR | O_CREAT;
+    case OpenMode::kAppendText:
+      return O_RDWR | O_CREAT | O_APPEND;
+    case OpenMode::kAppendDevice:
+      return O_WRONLY | O_APPEND | O_CREAT;
+    case OpenMode::kCreateNew:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case OpenMode::kReadNoLink:
+      return O_RDONLY | O_NOFOLLOW;
+    case OpenMode::kReadWriteNoLink:
+      return O_RDWR | O_NOFOLLOW;
+  }
+  return O_RDONLY;
+}
+
+// Waits for the command behind a pipe. A signal ends the wait: the command is killed, so that a
+// printer command that never ends cannot hold the program. Returns its FailureCode, or 0.
+int ReapChild(OpenSlot& slot) {
+  if (slot.abandoned) kill(slot.child, SIGKILL);
+  int status = 0;
+  int signalCode = 0;
+  pid_t waited;
+  for (;;) {
+    waited = waitpid(slot.child, &status, 0);
+    if (waited != -1 || errno != EINTR) break;
+    if (PendingSignal() == 0) continue;
+    kill(slot.child, SIGKILL);
+    try {
+      CheckInterrupt();
+    } catch (const Failure& failure) {
+      signalCode = failure.code;
+    }
+  }
+  if (signalCode != 0) return signalCode;
+  NoteCommandEnd(slot, waited == slot.child ? status : -1);
+  // A printer command that failed or was killed has not printed what it was given.
+  bool ok = waited == slot.child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ok ? 0 : kDeviceFault;
+}
+
+// Closes a slot and frees it whatever happens; returns the FailureCode of the first failure, or 0.
+int CloseSlot(OpenSlot& slot) {
+  int code = 0;
+  try {
+    FlushSlot(slot);
+  } catch (const Failure& failure) {
+    code = failure.code;
+  }
+  // The descriptor is released even when close() fails or is interrupted (Linux), so close() is
+  // never retried; an injected fault only changes what is reported.
+  int injected = BeginFileOperation();
+  int closed = close(slot.fd);
+  int error = errno;
+  if (injected != 0 && injected != EINTR) {
+    closed = -1;
+    error = injected;
+  }
+  if (closed == -1 && error != EINTR && code == 0)
+    code = FailureCodeForErrno(FileOp::kClose, error, slot.isPrinter);
+  if (slot.child > 0) {
+    int reaped = ReapChild(slot);
+    if (code == 0) code = reaped;
+  }
+  slot = OpenSlot{};
+  return code;
+}
+
+}  // namespace
+
+int FreeSlot() {
+  for (int index = 0; index < kFileSlots; ++index)
+    if (!table[index].inUse) return index;
+  RaiseFailure(kTooManyFiles);
+}
+
+OpenSlot& TakeSlot(int index) {
+  openings = (openings + 1) % kGenerations;
+  table[index] = OpenSlot{};
+  table[index].inUse = true;
+  table[index].id = openings * kFileSlots + index;
+  return table[index];
+}
+
+OpenSlot& SlotOf(FileId file) {
+  if (file < 0) RaiseFailure(kBadFileNameOrNumber);
+  OpenSlot& slot = table[file % kFileSlots];
+  if (!slot.inUse || slot.id != file) RaiseFailure(kBadFileNameOrNumber);
+  return slot;
+}
+
+FileIdentity IdentityOf(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  struct stat status;
+  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
+    RaiseFileFailure(FileOp::kStat, errno, slot);
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+FileId OpenFile(std::string_view path, OpenMode mode) {
+  return OpenWithFlags(path, mode, FlagsFor(mode));
+}
+
+FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags) {
+  BeforeBlocking();
+  bool isPrinter = mode == OpenMode::kAppendDevice;
+  int index = FreeSlot();
+  std::string resolved = ResolvePath(path);
+  bool existed = PowerLossNameExists(resolved);
+  long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, 0666); });
+  if (fd == -1) {
+    int error = errno;
+    int code = 0;
+    if (error == ENOENT && !isPrinter)
+      code = mode == OpenMode::kRead ? MissingFileCode(resolved) : kPathNotFound;
+    RaiseFileFailure(FileOp::kOpen, error, path, resolved, isPrinter, code);
+  }
+  RecordOpened(resolved, static_cast<int>(fd), existed);
+  OpenSlot& slot = TakeSlot(index);
+  slot.fd = static_cast<int>(fd);
+  slot.given = path;
+  slot.path = resolved;
+  slot.mode = mode;
+  slot.isPrinter = isPrinter;
+  slot.isStream = isPrinter;
+  try {
+    if (mode == OpenMode::kAppendText) {
+      slot.pendingStart = AppendTextStart(slot);
+      bool regular = false;
+      if (SizeOf(slot, regular) > slot.pendingStart) slot.cutAt = slot.pendingStart;
+    } else if (mode == OpenMode::kAppendDevice) {
+      bool regular = false;
+      std::int64_t length = SizeOf(slot, regular);
+      slot.pendingStart = regular ? length : 0;
+    }
+  } catch (const Failure&) {
+    close(slot.fd);
+    slot = OpenSlot{};
+    throw;
+  }
+  return slot.id;
+}
+
+FileId LockDirectory(std::string_view path) {
+  int index = FreeSlot();
+  std::string resolved = ResolvePath(path);
+  long fd = CountedCall([&] { return open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd == -1) {
+    int error = errno;
+    RaiseFileFailure(FileOp::kOpen, error, path, resolved, false,
+                     error == ENOENT ? kPathNotFound : 0);
+  }
+  // Not waited for: a second import that waited would only find the log already taken.
+  if (CountedCall([&] { return flock(static_cast<int>(fd), LOCK_EX | LOCK_NB); }) == -1) {
+    int error = errno;
+    close(static_cast<int>(fd));
+    if (error == EWOULDBLOCK)
+      RaiseFailure(kFileAlreadyOpen, "another import is running in this directory");
+    RaiseFileFailure(FileOp::kOpen, error, path, resolved);
+  }
+  OpenSlot& slot = TakeSlot(index);
+  slot.fd = static_cast<int>(fd);
+  slot.path = resolved;
+  return slot.id;
+}
+
+void CloseFile(FileId file) {
+  if (file == kNoFile) return;
+  int code = CloseSlot(SlotOf(file));
+  if (code != 0) RaiseFailure(code);
+}
+
+void CloseAllFiles() {
+  int first = 0;
+  for (OpenSlot& slot : table) {
+    if (!slot.inUse) continue;
+    int code = CloseSlot(slot);
+    if (first == 0) first = code;
+  }
+  if (first != 0) RaiseFailure(first);
+}
+
+void CloseAllFilesQuietly() {
+  for (OpenSlot& slot : table)
+    if (slot.inUse) CloseSlot(slot);
+}
+
+}  // namespace vintrel

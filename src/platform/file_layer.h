@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every file-system call of the program goes through here: the one place where errno becomes a
+// FailureCode (raised as a Failure), and the place where a test makes the Nth operation fail.
+//
+// Open files live in one table, so "close all files" (the main menu, the switch run, the error
+// trap) needs no list of its own. Writes are buffered in the table and reach the disk when the
+// buffer fills, on FlushFile, SyncFile and CloseFile.
+
+namespace vintrel {
+
+enum class FileOp {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kSync,
+  kTruncate,
+  kRename,
+  kRemove,
+  kList,
+  kClose,
+  kStat
+};
+
+// The FailureCode a failed operation carries.
+int FailureCodeForErrno(FileOp op, int error, bool isPrinter = false);
+
+// Test hook: the nth file operation from now on (1 = the next one) fails with `error`; 0 clears.
+void InjectFileFault(long long nth, int error);
+// Test hook: a crash at the nth file operation from now on: it and every one after it fail (EIO)
+// without reaching the system, so nothing after it changes a file. InjectFileFault(0, 0) ends it.
+void InjectCrash(long long nth);
+// File operations performed since the program started (or since the last InjectFileFault).
+long long FileOperationCount();
+
+// A path given in the DOS manner: "\" and "/" separate components, and each component is matched
+// without regard to letter case against what exists (an exact match first). Components that match
+// nothing are kept as given, so a file to be created is created under its given name.
+std::string ResolvePath(std::string_view path);
+
+enum class OpenMode {
+  kRead,             // must exist
+  kReadWrite,        // created empty when missing
+  kAppendText,       // created when missing; writing starts at the end, or at the first Ctrl-Z (26)
+                     // within the last 128 bytes: the file is cut there before the first byte is
+                     // written, and every write lands at the end of the file as it is then, so
+                     // two programs appending at once cannot overwrite each other
+  kAppendDevice,     // the printer device or file: opened for appending, created when missing
+  kCreateNew,        // read and write a file that is created here: never an existing file, never
+                     // through a symbolic link (58 when the name is taken)
+  kReadNoLink,       // kRead, but a symbolic link as the last name is refused (75)
+  kReadWriteNoLink,  // must exist; read and write; a symbolic link as the last name is refused
+};
+
+// An id names one opening of a file: once that file is closed, the id is refused (52), even
+// after its place in the table holds another file.
+using FileId = int;
+inline constexpr FileId kNoFile = -1;
+
+// Which file an open file is, whatever name it was opened by.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(FileId file);
+
+// Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
+FileId OpenFile(std::string_view path, OpenMode mode);
+// The import lock of a directory: exclusive, held until the returned file is closed, and dropped
+// by the kernel when the holder dies, so a killed import never leaves it behind. While another
+// process holds it: "file already open" (55), and nothing is changed.
+FileId LockDirectory(std::string_view path);
+// The printer command: `command` run by /bin/sh with the written bytes on its standard input.
+// A command that has died is a printer fault.
+FileId OpenPipe(std::string_view command);
+// The printer, chosen by the environment variable VINTREL_PRINTER: unset or empty, the device
+// /dev/lp0; "|command", OpenPipe(command); anything else, that file, appended (kAppendDevice).
+FileId OpenPrinter();
+
+// Buffered write at the file's write position.
+void WriteFile(FileId file, std::string_view bytes);
+void FlushFile(FileId file);
+void SyncFile(FileId file);  // flush, then fsync
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size);
+// Unbuffered write at `offset` (pending buffered bytes are flushed first).
+void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes);
+std::int64_t FileLength(FileId file);
+// Where the next buffered byte will land (0 after opening kRead or kReadWrite).
+std::int64_t WritePosition(FileId file);
+// Moves the write position of a disk file (buffered bytes are written first).
+void SetWritePosition(FileId file, std::int64_t position);
+void TruncateFile(FileId file, std::int64_t length);
+// Forgets the buffered bytes that have not reached the file yet, for a roll-back that cuts the
+// file back anyway (otherwise a failed write would be tried again by the truncation and the close).
+void DiscardBufferedWrites(FileId file);
+void CloseFile(FileId file);  // closing kNoFile does nothing
+void CloseAllFiles();
+// For the error trap, which already ends the program with a failure: a second failure while
+// closing cannot be reported and is dropped.
+void CloseAllFilesQuietly();
+
+void RenameFile(std::string_view from, std::string_view to);
+// The same, but an existing `to` is never replaced: that is failure 58 and nothing changes.
+void RenameFileNoReplace(std::string_view from, std::string_view to);
+void RemoveFile(std::string_view path);
+// Syncs the directory that holds `path`, so that a rename or delete there survives a power cut.
+void SyncDirectoryOf(std::string_view path);
+bool FileExists(std::string_view path);
+// Whether two paths (each resolved with ResolvePath) name one file: the same device and inode when
+// both exist, whatever the path, letter case or link; when neither exists yet, the same directory
+// and names that differ at most in the case of letters a to z (either one, once created, is what
+// the other resolves to).
+bool SameFile(std::string_view path, std::string_view other);
+// What a name stands for, the last name not followed: nothing, a symbolic link (dangling or not),
+// or anything else.
+enum class NameKind { kMissing, kLink, kOther };
+NameKind KindOfName(std::string_view path);
+std::vector<std::string> ListDirectory(std::string_view path);
+
+}  // namespace vintrel

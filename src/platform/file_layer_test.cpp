@@ -1,0 +1,226 @@
+#include "platform/file_layer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "testing/test_temp_dir.h"
+
+namespace vintrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+using FileLayer = TempDirTest;
+
+std::string ReadAll(FileId file) {
+  std::string bytes(static_cast<std::size_t>(FileLength(file)), '\0');
+  bytes.resize(ReadFileAt(file, 0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+TEST_F(FileLayer, OpeningWhatIsMissing) {
+  struct {
+    const char* name;
+    OpenMode mode;
+    int code;
+  } cases[] = {
+      {"missing.txt", OpenMode::kRead, kFileNotFound},
+      {"nodir\\missing.txt", OpenMode::kRead, kPathNotFound},
+      {"nodir\\new.txt", OpenMode::kReadWrite, kPathNotFound},
+      {"nodir\\download.old", OpenMode::kAppendText, kPathNotFound},
+      {"nodir\\printer.txt", OpenMode::kAppendDevice, kDeviceUnavailable},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FailureOf([&] { OpenFile(dir + "\\" + c.name, c.mode); }), c.code) << c.name;
+    EXPECT_FALSE(fs::exists(Path("nodir"))) << c.name;
+  }
+}
+
+TEST_F(FileLayer, ReadWriteCreatesAnEmptyFileWithTheUmask) {
+  mode_t previous = umask(027);
+  FileId file = OpenFile(Path("Talvex.dat"), OpenMode::kReadWrite);
+  umask(previous);
+  EXPECT_EQ(FileLength(file), 0);
+  EXPECT_EQ(WritePosition(file), 0);
+  CloseFile(file);
+  EXPECT_EQ(fs::status(Path("Talvex.dat")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FileLayer, AppendingTextStartsAtTheEndOrAtALateEndMark) {
+  const std::string x50(50, 'x');
+  struct {
+    const char* name;
+    std::string before;  // empty: no file
+    std::string after;   // once "NEW" is written
+  } cases[] = {
+      {"missing file", "", "NEW"},
+      {"no end mark", "abc", "abcNEW"},
+      {"end mark last", "abc\x1a", "abcNEW"},
+      // What stood behind the mark does not come back after the new text.
+      {"mark 100 from the end", x50 + "\x1a" + std::string(99, 'y'), x50 + "NEW"},
+      {"mark 128 from the end", x50 + "\x1a" + std::string(127, 'y'), x50 + "NEW"},
+      {"mark 129 from the end", x50 + "\x1a" + std::string(128, 'y'),
+       x50 + "\x1a" + std::string(128, 'y') + "NEW"},
+      {"mark 200 from the end", x50 + "\x1a" + std::string(199, 'y'),
+       x50 + "\x1a" + std::string(199, 'y') + "NEW"},
+      {"two marks in the window", std::string(300, 'x') + "\x1a" + "aa\x1a" + "bb",
+       std::string(300, 'x') + "NEW"},
+      {"first mark before the window", x50 + "\x1a" + std::string(200, 'y') + "\x1a" + "zz",
+       x50 + "\x1a" + std::string(200, 'y') + "NEW"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Path("download.old"));
+    fs::remove(Path("DOWNLOAD.OLD"));
+    if (!c.before.empty()) WriteWholeFile(Path("download.old"), c.before);
+    FileId file = OpenFile(Path("DOWNLOAD.OLD"), OpenMode::kAppendText);
+    WriteFile(file, "NEW");
+    CloseFile(file);
+    EXPECT_EQ(ReadWholeFile(ResolvePath(Path("DOWNLOAD.OLD"))), c.after) << c.name;
+  }
+  // Opened and closed without a write: the mark and what follows it stay.
+  WriteWholeFile(Path("DOWNLOAD.OLD"), "abc\x1ajunk");
+  CloseFile(OpenFile(Path("DOWNLOAD.OLD"), OpenMode::kAppendText));
+  EXPECT_EQ(ReadWholeFile(Path("DOWNLOAD.OLD")), "abc\x1ajunk");
+}
+
+// Two programs appending to one file at once: each write lands at the end as it is then.
+TEST_F(FileLayer, TwoAppendersKeepEachOthersText) {
+  WriteWholeFile(Path("Talvex.txt"), "old\x1a");
+  FileId first = OpenFile(Path("Talvex.txt"), OpenMode::kAppendText);
+  FileId second = OpenFile(Path("Talvex.txt"), OpenMode::kAppendText);
+  WriteFile(first, "one ");
+  FlushFile(first);
+  WriteFile(second, "two ");
+  FlushFile(second);
+  WriteFile(first, "three");
+  CloseAllFiles();
+  EXPECT_EQ(ReadWholeFile(Path("Talvex.txt")), "oldone two three");
+}
+
+TEST_F(FileLayer, BufferedBytesReachTheDiskOnFlushAndAreReadBack) {
+  FileId file = OpenFile(Path("data"), OpenMode::kReadWrite);
+  WriteFile(file, "hello ");
+  WriteFile(file, "world");
+  EXPECT_EQ(WritePosition(file), 11);
+  EXPECT_EQ(fs::file_size(Path("data")), 0u);
+  char bytes[32];
+  ASSERT_EQ(ReadFileAt(file, 6, bytes, sizeof bytes), 5u);
+  EXPECT_EQ(std::string(bytes, 5), "world");
+
+  WriteFile(file, "!");
+  EXPECT_EQ(FileLength(file), 12);
+  SetWritePosition(file, 0);
+  WriteFile(file, "J");
+  WriteFileAt(file, 6, "W");
+  EXPECT_EQ(ReadAll(file), "Jello World!");
+  TruncateFile(file, 5);
+  EXPECT_EQ(ReadAll(file), "Jello");
+  SyncFile(file);
+  CloseFile(file);
+}
+
+TEST_F(FileLayer, AFullBufferIsWrittenWithoutAFlush) {
+  FileId file = OpenFile(Path("big"), OpenMode::kReadWrite);
+  std::string chunk(1000, 'b');
+  for (int i = 0; i < 70; ++i) WriteFile(file, chunk);
+  EXPECT_GE(fs::file_size(Path("big")), 64u * 1024u);
+  CloseFile(file);
+  EXPECT_EQ(fs::file_size(Path("big")), 70000u);
+}
+
+TEST_F(FileLayer, WrongDirectionIsABadFileMode) {
+  WriteWholeFile(Path("in.txt"), "text");
+  FileId in = OpenFile(Path("in.txt"), OpenMode::kRead);
+  EXPECT_EQ(FailureOf([&] { WriteFile(in, "x"); }), kBadFileMode);
+  FileId out = OpenFile(Path("printer.txt"), OpenMode::kAppendDevice);
+  char byte;
+  EXPECT_EQ(FailureOf([&] { ReadFileAt(out, 0, &byte, 1); }), kBadFileMode);
+  CloseAllFiles();
+  EXPECT_EQ(ReadWholeFile(Path("in.txt")), "text");
+}
+
+TEST_F(FileLayer, PrinterFileIsAppended) {
+  WriteWholeFile(Path("printer.txt"), "old\r\n");
+  FileId file = OpenFile(Path("printer.txt"), OpenMode::kAppendDevice);
+  EXPECT_EQ(WritePosition(file), 5);
+  WriteFile(file, "new\r\n");
+  SyncFile(file);
+  CloseFile(file);
+  EXPECT_EQ(ReadWholeFile(Path("printer.txt")), "old\r\nnew\r\n");
+}
+
+TEST_F(FileLayer, TheTableHoldsThirtyTwoFiles) {
+  std::vector<FileId> files;
+  for (int i = 0; i < 32; ++i)
+    files.push_back(OpenFile(Path("f" + std::to_string(i)), OpenMode::kReadWrite));
+  EXPECT_EQ(FailureOf([&] { OpenFile(Path("one-more"), OpenMode::kReadWrite); }), kTooManyFiles);
+  EXPECT_FALSE(fs::exists(Path("one-more")));
+  CloseFile(files[7]);
+  FileId again = OpenFile(Path("one-more"), OpenMode::kReadWrite);
+  // The place is used again, the id is not: a stray write through the old one is refused.
+  EXPECT_NE(again, files[7]);
+  EXPECT_EQ(FailureOf([&] { WriteFile(files[7], "stray"); }), kBadFileNameOrNumber);
+  WriteFile(again, "kept");
+  CloseAllFiles();
+  EXPECT_EQ(ReadWholeFile(Path("one-more")), "kept");
+  EXPECT_EQ(FailureOf([&] { CloseFile(files[0]); }), kBadFileNameOrNumber);
+  EXPECT_EQ(FailureOf([&] { WriteFile(again, "stray"); }), kBadFileNameOrNumber);
+  CloseFile(kNoFile);
+}
+
+TEST_F(FileLayer, CloseFreesTheSlotEvenWhenTheFlushFails) {
+  FileId file = OpenFile(Path("data"), OpenMode::kReadWrite);
+  WriteFile(file, "lost");
+  InjectFileFault(1, ENOSPC);
+  EXPECT_EQ(FailureOf([&] { CloseFile(file); }), kDiskFull);
+  EXPECT_EQ(FailureOf([&] { CloseFile(file); }), kBadFileNameOrNumber);
+}
+
+TEST_F(FileLayer, CloseAllClosesEverythingThenRaisesTheFirstFailure) {
+  FileId first = OpenFile(Path("first"), OpenMode::kReadWrite);
+  FileId second = OpenFile(Path("second"), OpenMode::kReadWrite);
+  WriteFile(first, "1");
+  WriteFile(second, "2");
+  InjectFileFault(1, EIO);  // the first file's write
+  EXPECT_EQ(FailureOf([] { CloseAllFiles(); }), kDeviceIoError);
+  EXPECT_EQ(ReadWholeFile(Path("second")), "2");
+  EXPECT_EQ(FailureOf([&] { CloseFile(first); }), kBadFileNameOrNumber);
+  EXPECT_EQ(FailureOf([&] { CloseFile(second); }), kBadFileNameOrNumber);
+}
+
+TEST_F(FileLayer, CloseAllQuietlyDropsFailures) {
+  FileId file = OpenFile(Path("data"), OpenMode::kReadWrite);
+  WriteFile(file, "x");
+  InjectFileFault(1, ENOSPC);
+  CloseAllFilesQuietly();
+  EXPECT_EQ(FailureOf([&] { CloseFile(file); }), kBadFileNameOrNumber);
+}
+
+TEST_F(FileLayer, AFailedFlushKeepsItsBytesForTheNextOne) {
+  FileId file = OpenFile(Path("data"), OpenMode::kReadWrite);
+  WriteFile(file, "kept");
+  InjectFileFault(1, ENOSPC);
+  EXPECT_EQ(FailureOf([&] { FlushFile(file); }), kDiskFull);
+  FlushFile(file);
+  CloseFile(file);
+  EXPECT_EQ(ReadWholeFile(Path("data")), "kept");
+}
+
+TEST_F(FileLayer, DiscardedBytesNeverReachTheFile) {
+  WriteWholeFile(Path("data"), "0123");
+  FileId file = OpenFile(Path("data"), OpenMode::kReadWrite);
+  SetWritePosition(file, 4);
+  WriteFile(file, "lost");
+  InjectFileFault(1, ENOSPC);
+  EXPECT_EQ(FailureOf([&] { FlushFile(file); }), kDiskFull);
+  DiscardBufferedWrites(file);
+  TruncateFile(file, 2);
+  CloseFile(file);
+  EXPECT_EQ(ReadWholeFile(Path("data")), "01");
+}
+
+}  // namespace
+}  // namespace vintrel

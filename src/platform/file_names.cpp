@@ -1,0 +1,153 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/ascii_text.h"
+#include "platform/before_blocking.h"
+#include "platform/failure.h"
+#include "platform/file_internal.h"
+
+// Operations on names rather than on open files.
+
+namespace vintrel {
+
+namespace {
+
+std::string ParentOf(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int MissingFileCode(const std::string& resolvedPath) {
+  std::string parent = ParentOf(resolvedPath);
+  struct stat status;
+  long result = CountedCall([&] { return stat(parent.c_str(), &status); });
+  return result == 0 && S_ISDIR(status.st_mode) ? kFileNotFound : kPathNotFound;
+}
+
+void RenameFile(std::string_view from, std::string_view to) {
+  BeforeBlocking();
+  std::string source = ResolvePath(from);
+  std::string target = ResolvePath(to);
+  if (CountedCall([&] { return rename(source.c_str(), target.c_str()); }) == 0) {
+    RecordRename(source, target);
+    return;
+  }
+  int error = errno;
+  RaiseFileFailure(FileOp::kRename, error, from, source, false,
+                   error == ENOENT ? MissingFileCode(source) : 0);
+}
+
+void RenameFileNoReplace(std::string_view from, std::string_view to) {
+  BeforeBlocking();
+  std::string source = ResolvePath(from);
+  std::string target = ResolvePath(to);
+  long result = CountedCall([&] {
+    return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  });
+  if (result == -1 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a new link fails just the same when the name is taken.
+    result = CountedCall([&] { return link(source.c_str(), target.c_str()); });
+    if (result == 0) result = CountedCall([&] { return unlink(source.c_str()); });
+  }
+  if (result == 0) {
+    RecordRename(source, target);
+    return;
+  }
+  int error = errno;
+  RaiseFileFailure(FileOp::kRename, error, from, source, false,
+                   error == ENOENT ? MissingFileCode(source) : 0);
+}
+
+void RemoveFile(std::string_view path) {
+  BeforeBlocking();
+  std::string resolved = ResolvePath(path);
+  if (CountedCall([&] {
+        RecordRemove(resolved);
+        return unlink(resolved.c_str());
+      }) == 0)
+    return;
+  int error = errno;
+  RaiseFileFailure(FileOp::kRemove, error, path, resolved, false,
+                   error == ENOENT ? MissingFileCode(resolved) : 0);
+}
+
+void SyncDirectoryOf(std::string_view path) {
+  BeforeBlocking();
+  std::string directory = ParentOf(ResolvePath(path));
+  long fd =
+      CountedCall([&] { return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd == -1) RaiseFileFailure(FileOp::kOpen, errno, directory, directory);
+  long synced = CountedCall([&] { return fsync(static_cast<int>(fd)); });
+  int error = errno;
+  close(static_cast<int>(fd));
+  // Some file systems cannot sync a directory; their renames are as safe as they get.
+  if (synced == -1 && error != EINVAL) RaiseFileFailure(FileOp::kSync, error, directory, directory);
+  RecordDirectorySynced(directory);
+}
+
+bool FileExists(std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  struct stat status;
+  if (CountedCall([&] { return stat(resolved.c_str(), &status); }) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+}
+
+namespace {
+
+bool StatIfExists(const std::string& resolved, struct stat& status) {
+  if (CountedCall([&] { return stat(resolved.c_str(), &status); }) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  RaiseFileFailure(FileOp::kStat, errno, resolved, resolved);
+}
+
+std::string LastComponent(const std::string& resolved) {
+  std::size_t slash = resolved.rfind('/');
+  return UpperCased(slash == std::string::npos ? resolved : resolved.substr(slash + 1));
+}
+
+}  // namespace
+
+bool SameFile(std::string_view path, std::string_view other) {
+  std::string first = ResolvePath(path);
+  std::string second = ResolvePath(other);
+  struct stat firstStatus;
+  struct stat secondStatus;
+  bool firstExists = StatIfExists(first, firstStatus);
+  bool secondExists = StatIfExists(second, secondStatus);
+  if (firstExists || secondExists) {
+    return firstExists && secondExists && firstStatus.st_dev == secondStatus.st_dev &&
+           firstStatus.st_ino == secondStatus.st_ino;
+  }
+  if (LastComponent(first) != LastComponent(second)) return false;
+  if (!StatIfExists(ParentOf(first), firstStatus)) return false;
+  return StatIfExists(ParentOf(second), secondStatus) &&
+         firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
+
+NameKind KindOfName(std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  struct stat status;
+  if (CountedCall([&] { return lstat(resolved.c_str(), &status); }) == 0)
+    return S_ISLNK(status.st_mode) ? NameKind::kLink : NameKind::kOther;
+  if (errno == ENOENT || errno == ENOTDIR) return NameKind::kMissing;
+  RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+}
+
+std::vector<std::string> ListDirectory(std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  std::vector<std::string> names;
+  int error = ReadDirectoryEntries(resolved.empty() ? "." : resolved, names);
+  if (error != 0) RaiseFileFailure(FileOp::kList, error, path, resolved);
+  return names;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The one conversion rule at the program's edges. Inside, every text is code page 437 bytes;
+// outside, text is in the character set of the locale (LC_CTYPE, set from the environment at
+// start-up). Nothing is ever lost: what has no counterpart stays as the bytes it was.
+
+namespace vintrel {
+
+// Text from the system (the command tail, keys): each character of the locale's set becomes its
+// code page 437 byte. A byte sequence that is not valid in the locale's set, or a character that
+// code page 437 lacks, stays as it is; ASCII is unchanged.
+std::string TextFromLocale(std::string_view text);
+
+// Text for the system (a path): each byte from 128 up becomes its glyph in the locale's set; a
+// glyph the locale cannot encode stays the byte it was. ASCII, control bytes included, is
+// unchanged.
+std::string TextForLocale(std::string_view text);
+
+// Whether the locale's character set is UTF-8 (the terminal can show every glyph).
+bool LocaleIsUtf8();
+
+}  // namespace vintrel

@@ -1,0 +1,81 @@
+#include <cerrno>
+
+#include "platform/ascii_text.h"
+#include "platform/file_internal.h"
+#include "platform/locale_text.h"
+
+// DOS names on a case-sensitive file system: each component of a path is looked up in its
+// directory, an exact match first, then one that differs only in the case of letters a to z.
+// Every path reaches the system through here, so this is where it leaves code page 437 for the
+// locale's character set.
+
+namespace vintrel {
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperLetter(a[i]) != UpperLetter(b[i])) return false;
+  return true;
+}
+
+// The entry of `directory` that `component` names, or the component itself when none does.
+// Sets `found` to whether the entry exists.
+std::string MatchComponent(const std::string& directory, const std::string& component,
+                           bool& found) {
+  std::vector<std::string> names;
+  int error = ReadDirectoryEntries(directory, names);
+  if (error != 0) {
+    // A directory that is missing, is no directory or may not be listed cannot be searched: the
+    // name stays as given, and the operation on the path reports what is wrong with it.
+    if (error == ENOENT || error == ENOTDIR || error == EACCES) {
+      found = false;
+      return component;
+    }
+    RaiseFileFailure(FileOp::kList, error, directory, directory);
+  }
+  const std::string* caseless = nullptr;
+  for (const std::string& name : names) {
+    if (name == component) {
+      found = true;
+      return name;
+    }
+    if (caseless == nullptr && SameIgnoringCase(name, component)) caseless = &name;
+  }
+  found = caseless != nullptr;
+  return found ? *caseless : component;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view typedPath) {
+  const std::string converted = TextForLocale(typedPath);
+  const std::string_view path = converted;
+  bool absolute = !path.empty() && IsSeparator(path.front());
+  bool trailing = !path.empty() && IsSeparator(path.back());
+  std::string resolved = absolute ? "/" : "";
+  bool searching = true;  // false once a component is missing: nothing below it exists
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string component(path.substr(start, end - start));
+    start = end + 1;
+    if (component.empty()) continue;
+    if (searching && component != "." && component != "..") {
+      std::string directory = resolved.empty() ? "." : resolved;
+      component = MatchComponent(directory, component, searching);
+    }
+    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    resolved += component;
+  }
+  if (trailing && !resolved.empty() && resolved.back() != '/') resolved += '/';
+  return resolved;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,206 @@
+#include "platform/power_loss.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_internal.h"
+
+namespace vintrel {
+
+#ifdef VINTREL_POWER_LOSS_RECORD
+
+namespace {
+
+using Inode = std::pair<std::uint64_t, std::uint64_t>;
+
+struct DirectoryOp {
+  enum Kind { kCreate, kRename, kRemove } kind;
+  std::string directory;
+  std::string path;
+  std::string to;       // kRename
+  std::string content;  // kRemove: what the disk holds of the file
+  std::string kept;     // kRemove: a second link to the removed file, or empty
+};
+
+struct Record {
+  bool active = false;
+  std::map<Inode, std::int64_t> synced;
+  std::vector<DirectoryOp> unsynced;
+  std::set<std::string> paths;
+};
+
+Record record;
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool StatPath(const std::string& path, struct stat& status) {
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+Inode InodeOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The synced length of a file, first met as it is.
+std::int64_t& SyncedLength(const struct stat& status) {
+  auto [at, added] = record.synced.try_emplace(InodeOf(status), status.st_size);
+  return at->second;
+}
+
+std::string SyncedContent(const std::string& path) {
+  struct stat status;
+  if (!StatPath(path, status)) return "";
+  std::string bytes(static_cast<std::size_t>(SyncedLength(status)), '\0');
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  ssize_t got = pread(fd, bytes.data(), bytes.size(), 0);
+  close(fd);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
+void DropKeptLinks(const std::vector<DirectoryOp>& ops) {
+  for (const DirectoryOp& op : ops)
+    if (!op.kept.empty()) unlink(op.kept.c_str());
+}
+
+}  // namespace
+
+void StartPowerLossRecord() {
+  DropKeptLinks(record.unsynced);
+  record = Record{};
+  record.active = true;
+}
+
+void StopPowerLossRecord() {
+  DropKeptLinks(record.unsynced);
+  record = Record{};
+}
+
+bool PowerLossNameExists(const std::string& path) {
+  struct stat status;
+  return record.active && lstat(path.c_str(), &status) == 0;
+}
+
+void RecordOpened(const std::string& path, int fd, bool existed) {
+  if (!record.active) return;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  record.paths.insert(path);
+  std::int64_t& synced = SyncedLength(status);
+  if (existed) return;
+  synced = 0;
+  record.unsynced.push_back({DirectoryOp::kCreate, DirectoryOf(path), path, "", "", ""});
+}
+
+void RecordSynced(int fd) {
+  if (!record.active) return;
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) SyncedLength(status) = status.st_size;
+}
+
+void RecordTruncated(int fd, std::int64_t length) {
+  if (!record.active) return;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  std::int64_t& synced = SyncedLength(status);
+  if (synced > length) synced = length;
+}
+
+void RecordRename(const std::string& from, const std::string& to) {
+  if (!record.active) return;
+  record.paths.insert(to);
+  record.unsynced.push_back({DirectoryOp::kRename, DirectoryOf(to), from, to, "", ""});
+}
+
+// A remove that a power cut undoes gives the name back to the same file (device and inode), as
+// a disk does: a second link keeps the file until then.
+void RecordRemove(const std::string& path) {
+  if (!record.active) return;
+  std::string kept = path + ".power-loss-kept-" + std::to_string(record.unsynced.size());
+  unlink(kept.c_str());
+  if (link(path.c_str(), kept.c_str()) != 0) kept.clear();
+  record.unsynced.push_back(
+      {DirectoryOp::kRemove, DirectoryOf(path), path, "", SyncedContent(path), kept});
+}
+
+void RecordDirectorySynced(const std::string& directory) {
+  if (!record.active) return;
+  std::erase_if(record.unsynced, [&](const DirectoryOp& op) {
+    if (op.directory != directory) return false;
+    if (!op.kept.empty()) unlink(op.kept.c_str());
+    return true;
+  });
+}
+
+void LoseUnsyncedState() {
+  if (!record.active) return;
+  for (auto op = record.unsynced.rbegin(); op != record.unsynced.rend(); ++op) {
+    switch (op->kind) {
+      case DirectoryOp::kCreate:
+        unlink(op->path.c_str());
+        break;
+      case DirectoryOp::kRename:
+        rename(op->to.c_str(), op->path.c_str());
+        record.paths.insert(op->path);
+        break;
+      case DirectoryOp::kRemove: {
+        if (!op->kept.empty() && rename(op->kept.c_str(), op->path.c_str()) == 0) {
+          record.paths.insert(op->path);
+          break;
+        }
+        int fd = open(op->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+          ssize_t written = write(fd, op->content.data(), op->content.size());
+          (void)written;
+          close(fd);
+        }
+        struct stat status;
+        if (StatPath(op->path, status)) SyncedLength(status) = status.st_size;
+        record.paths.insert(op->path);
+        break;
+      }
+    }
+  }
+  DropKeptLinks(record.unsynced);
+  record.unsynced.clear();
+  for (const std::string& path : record.paths) {
+    struct stat status;
+    if (!StatPath(path, status)) continue;
+    auto synced = record.synced.find(InodeOf(status));
+    if (synced != record.synced.end() && status.st_size > synced->second)
+      truncate(path.c_str(), synced->second);
+  }
+  StartPowerLossRecord();
+}
+
+#else
+
+void StartPowerLossRecord() {}
+void StopPowerLossRecord() {}
+void LoseUnsyncedState() {}
+bool PowerLossNameExists(const std::string&) {
+  return false;
+}
+void RecordOpened(const std::string&, int, bool) {}
+void RecordSynced(int) {}
+void RecordTruncated(int, std::int64_t) {}
+void RecordRename(const std::string&, const std::string&) {}
+void RecordRemove(const std::string&) {}
+void RecordDirectorySynced(const std::string&) {}
+
+#endif
+
+}  // namespace vintrel

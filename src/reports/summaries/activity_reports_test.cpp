@@ -1,0 +1,251 @@
+#include "reports/summaries/activity_reports.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/activity_test_fixture.h"
+
+// The scripted clock says 03-15-2026 unless a case sets another date.
+
+namespace vintrel {
+namespace {
+
+std::string ActivityDatabase() {
+  return RawRecord('U', "JOHN SMITH", "03152026", "ABC.ZIP") +
+         RawRecord('D', "MARY JONES", "03152026", "DEF.ZIP") +
+         RawRecord('D', "JOHN SMITH", "03152025", "GHI.ZIP") +  // today's day, a year before
+         RawRecord(' ', "NO KIND", "03152026", "ODD.ZIP") +     // neither kind, after a download
+         RawRecord('U', "JANE DOE", "03142026", "JKL.ZIP") +
+         RawRecord('D', "JANE DOE", "04152026", "MNO.ZIP") +  // today's day, next month
+         RawRecord('u', "LOW KIND", "03152026", "LOW.ZIP") +  // a lower-case u is neither kind
+         RawRecord('D', "BOB", "12312025", "DEC.ZIP") +       //
+         std::string(62, '\0');
+}
+constexpr int kActivityPasses = 10;  // nine records, the last all zero bytes, and the short read
+
+const std::string kAbc = Activity("JOHN SMITH", "ABC.ZIP", "03-15-2026", "Upload");
+const std::string kDef = Activity("MARY JONES", "DEF.ZIP", "03-15-2026", "Download");
+const std::string kGhi = Activity("JOHN SMITH", "GHI.ZIP", "03-15-2025", "Download");
+const std::string kOdd = Activity("NO KIND", "ODD.ZIP", "03-15-2026", "Unknown");
+const std::string kJkl = Activity("JANE DOE", "JKL.ZIP", "03-14-2026", "Upload");
+const std::string kMno = Activity("JANE DOE", "MNO.ZIP", "04-15-2026", "Download");
+const std::string kLow = Activity("LOW KIND", "LOW.ZIP", "03-15-2026", "Unknown");
+const std::string kDec = Activity("BOB", "DEC.ZIP", "12-31-2025", "Download");
+
+std::string TodayTotal(const std::string& date, int hits) {
+  return "Files transfered to/from this system for " + date + " total  " + std::to_string(hits) +
+         " ";
+}
+std::string MonthTotal(int hits) {
+  return "Files transfered to/from this system for the selected month. Total =  " +
+         std::to_string(hits) + " ";
+}
+
+const std::string kTodayPrinterHeader =
+    TitleBlock(41, "     Vintrel   Ver. 2.0", kHost7) + EmptyLines(4) + kActivityHeadingLines;
+const std::string kMonthPrinterHeader =
+    TitleBlock(43, "    Vintrel  Ver. 2.0", kHost6) + EmptyLines(2) + kActivityHeadingLines;
+// Both reports' file header.
+const std::string kActivityFileHeader = "\r\n" + TitleBlock(42, "     Vintrel  Ver. 2.0", kHost7) +
+                                        EmptyLines(2) + kActivityHeadingLines;
+
+const std::string kTodayLines = Lines({kAbc, kDef, kOdd, kLow});
+const std::string kTodayClosing = Closing(1, 1, TodayTotal("03-15-2026", 4));
+const std::string kMarchLines = Lines({kAbc, kDef, kGhi, kOdd, kJkl, kLow});
+const std::string kMarchClosing = Closing(2, 2, MonthTotal(6));
+const std::string kTodayFile = kActivityFileHeader + kTodayLines + kTodayClosing;
+const std::string kMarchFile = kActivityFileHeader + kMarchLines + kMarchClosing;
+const std::string kEmptyMonthFile = kActivityFileHeader + Closing(0, 0, MonthTotal(0));
+
+TEST(ActivityReports, ListEachTargetByteForByte) {
+  const std::string db = ActivityDatabase();
+  const std::string march = "03-15-2026";
+  const ScreenRows working = WorkingScreen(kActivityPasses);
+  const ListingCase cases[] = {
+      {"today, screen: the total line is the last text, unscrolled", TodayActivityReport, "", "1",
+       db, march, nullptr, "", "",
+       ScreenWith({{8, kActivityHeadingText},
+                   {9, kActivityDashText},
+                   {10, kAbc},
+                   {11, kDef},
+                   {12, kOdd},
+                   {13, kLow},
+                   {15, Trimmed(CountsText(1, 1))},
+                   {16, Trimmed(TodayTotal(march, 4))},
+                   {25, kKeyPrompt}}),
+       true, kActivityPasses, 0},
+      {"today, printer: keys typed meanwhile are swallowed", TodayActivityReport, "", "2ab", db,
+       march, nullptr, "", kTodayPrinterHeader + kTodayLines + kTodayClosing, working, false,
+       kActivityPasses, 0},
+      {"today, file: the keyboard is not read", TodayActivityReport, "", "3out.txt\rZ", db, march,
+       "out.txt", kTodayFile, "", working, false, 0, 1},
+      {"today, BatchMode", TodayActivityReport, "/T", "", db, march, "Talvex.txt", kTodayFile, "",
+       working, false, 0, 0},
+      {"today, the same day a year earlier is another day", TodayActivityReport, "/T", "", db,
+       "03-15-2025", "Talvex.txt",
+       kActivityFileHeader + Lines({kGhi}) + Closing(1, 0, TodayTotal("03-15-2025", 1)), "",
+       working, false, 0, 0},
+      {"today, a missing database: one pass, counts 0", TodayActivityReport, "/T", "", "", march,
+       "Talvex.txt", kActivityFileHeader + Closing(0, 0, TodayTotal(march, 0)), "",
+       WorkingScreen(1), false, 0, 0},
+      {"month, screen", MonthActivityReport, "", "13\r", db, march, nullptr, "", "",
+       ScreenWith({{8, kActivityHeadingText},
+                   {9, kActivityDashText},
+                   {10, kAbc},
+                   {11, kDef},
+                   {12, kGhi},
+                   {13, kOdd},
+                   {14, kJkl},
+                   {15, kLow},
+                   {17, Trimmed(CountsText(2, 2))},
+                   {18, Trimmed(MonthTotal(6))},
+                   {25, kKeyPrompt}}),
+       true, kActivityPasses, 0},
+      {"month, printer: keys typed meanwhile stay for the next question", MonthActivityReport, "",
+       "203\rZ", db, march, nullptr, "", kMonthPrinterHeader + kMarchLines + kMarchClosing, working,
+       false, 0, 1},
+      {"month, file", MonthActivityReport, "", "33\rout.txt\r", db, march, "out.txt", kMarchFile,
+       "", working, false, 0, 0},
+      {"month, BatchMode 3 is March", MonthActivityReport, "3", "", db, march, "Talvex.txt",
+       kMarchFile, "", working, false, 0, 0},
+      {"month, BatchMode 03", MonthActivityReport, "03", "", db, march, "Talvex.txt", kMarchFile,
+       "", working, false, 0, 0},
+      {"month, BatchMode 12 across the year", MonthActivityReport, "12", "", db, march,
+       "Talvex.txt", kActivityFileHeader + Lines({kDec}) + Closing(1, 0, MonthTotal(1)), "",
+       working, false, 0, 0},
+      {"month, BatchMode 4", MonthActivityReport, "4", "", db, march, "Talvex.txt",
+       kActivityFileHeader + Lines({kMno}) + Closing(1, 0, MonthTotal(1)), "", working, false, 0,
+       0},
+      {"month, BatchMode 13 selects nothing", MonthActivityReport, "13", "", db, march,
+       "Talvex.txt", kEmptyMonthFile, "", working, false, 0, 0},
+      {"month, BatchMode A selects nothing", MonthActivityReport, "A", "", db, march, "Talvex.txt",
+       kEmptyMonthFile, "", working, false, 0, 0},
+      {"month, BatchMode \" 3\" selects nothing", MonthActivityReport, " 3", "", db, march,
+       "Talvex.txt", kEmptyMonthFile, "", working, false, 0, 0},
+      {"month, BatchMode 3.0 selects nothing", MonthActivityReport, "3.0", "", db, march,
+       "Talvex.txt", kEmptyMonthFile, "", working, false, 0, 0},
+      {"month, a missing database", MonthActivityReport, "03", "", "", march, "Talvex.txt",
+       kEmptyMonthFile, "", WorkingScreen(1), false, 0, 0},
+  };
+  for (const ListingCase& c : cases) RunListingCase(c);
+}
+
+const std::string kMonthPrompt = "Please enter Month (1-12) ->";
+
+// The waits at which row 12 shows the month prompt and nothing after it: one per asking, and one
+// more after a typed leading blank, which the row does not show.
+int BareMonthPrompts(const std::vector<ScreenRows>& waits) {
+  int askings = 0;
+  for (const ScreenRows& rows : waits) askings += rows[11] == kMonthPrompt ? 1 : 0;
+  return askings;
+}
+
+TEST(ActivityReports, MonthAnswersPassByTheirValueAndSelectAsTyped) {
+  struct {
+    const char* answers;
+    int barePrompts;
+    std::string lines;
+    std::string closing;
+  } cases[] = {
+      {"3\r", 1, kMarchLines, kMarchClosing},
+      {"03\r", 1, kMarchLines, kMarchClosing},
+      {"13\rA\r\r0\r12\r", 5, Lines({kDec}), Closing(1, 0, MonthTotal(1))},
+      {"12.5\r0.5\r4\r", 3, Lines({kMno}), Closing(1, 0, MonthTotal(1))},
+      {" 3\r", 2, "", Closing(0, 0, MonthTotal(0))},
+      {"3 \r", 1, "", Closing(0, 0, MonthTotal(0))},
+      {"3.0\r", 1, "", Closing(0, 0, MonthTotal(0))},
+      {"1e1\r", 1, "", Closing(0, 0, MonthTotal(0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    ReportBench bench;
+    bench.WriteDatabase(ActivityDatabase());
+    bench.session.Type(std::string("3") + c.answers + "out.txt\r");
+    MonthActivityReport(bench.session.console, "");
+    EXPECT_EQ(bench.Contents("out.txt"), kActivityFileHeader + c.lines + c.closing);
+    EXPECT_EQ(BareMonthPrompts(bench.session.waits), c.barePrompts);
+    EXPECT_EQ(bench.unscriptedWaits, 0);
+  }
+}
+
+TEST(ActivityReports, AnOffMenuKeyBringsTheMenuBackWithoutAQuestion) {
+  const std::string filePrompt = "Enter the path\\filename to save to (C:\\PCB\\TALVEX.TXT) ->";
+  struct {
+    const char* name;
+    Report report;
+    std::string keys;
+    WaitScreens waits;
+    std::size_t waitCount;
+    const char* reportFile;
+  } cases[] = {
+      {"today, then key 4",
+       TodayActivityReport,
+       "x4",
+       {{0, MenuScreen()}, {1, MenuScreen()}},
+       2,
+       nullptr},
+      {"month, then key 4",
+       MonthActivityReport,
+       "x4",
+       {{0, MenuScreen()}, {1, MenuScreen()}},
+       2,
+       nullptr},
+      {"month: destination, month, then the file name asked again while too short",
+       MonthActivityReport,
+       "y33\rC\rab\r",
+       {{0, MenuScreen()},
+        {1, MenuScreen()},
+        {2, ScreenWith({{12, kMonthPrompt}})},
+        {4, ScreenWith({{8, filePrompt}})},
+        {5, ScreenWith({{8, filePrompt + " C"}})},
+        {6, ScreenWith({{8, filePrompt}})},
+        {8, ScreenWith({{8, filePrompt + " ab"}})}},
+       9,
+       "ab"},
+      {"today: the file name asked again while too short, no question before it",
+       TodayActivityReport,
+       "3\rC\rab\r",
+       {{1, ScreenWith({{8, filePrompt}})},
+        {2, ScreenWith({{8, filePrompt}})},
+        {3, ScreenWith({{8, filePrompt + " C"}})},
+        {4, ScreenWith({{8, filePrompt}})},
+        {6, ScreenWith({{8, filePrompt + " ab"}})}},
+       7,
+       "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBench bench;
+    bench.WriteDatabase(ActivityDatabase());
+    bench.session.Type(c.keys);
+    c.report(bench.session.console, "");
+    ExpectWaits(bench, c.waitCount, c.waits);
+    EXPECT_EQ(bench.unscriptedWaits, 0);
+    std::set<std::string> files = {"TALVEX.DAT"};
+    if (c.reportFile != nullptr) files.insert(c.reportFile);
+    EXPECT_EQ(bench.Files(), files);
+    if (c.reportFile == nullptr) ExpectRows(bench.session.Rows(), ScreenRows{}, "after key 4");
+  }
+}
+
+// The clock passes midnight while the scan runs: the rest of the records are tested against the
+// new date, and the total line names it.
+TEST(ActivityReports, ARunThatCrossesMidnightGoesOnWithTheNewDate) {
+  ReportBench bench;
+  bench.WriteDatabase(
+      RawRecord('U', "EARLY", "03152026", "A.ZIP") + RawRecord('D', "EARLY", "03162026", "B.ZIP") +
+      RawRecord('D', "LATE", "03152026", "C.ZIP") + RawRecord('U', "LATE", "03162026", "D.ZIP"));
+  int asked = 0;
+  bench.session.console.today = [&asked] {
+    return ++asked <= 2 ? std::string("03-15-2026") : std::string("03-16-2026");
+  };
+  TodayActivityReport(bench.session.console, "/T");
+  EXPECT_EQ(bench.Contents("Talvex.txt"),
+            kActivityFileHeader +
+                Lines({Activity("EARLY", "A.ZIP", "03-15-2026", "Upload"),
+                       Activity("LATE", "D.ZIP", "03-16-2026", "Upload")}) +
+                Closing(0, 2, TodayTotal("03-16-2026", 2)));
+  EXPECT_EQ(asked, 6);  // once per pass, once for the total line
+}
+
+}  // namespace
+}  // namespace vintrel

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "testing/import_fixture.h"
+#include "testing/program_runner.h"
+#include "testing/tmux_driver.h"
+
+// The real program against what a batch, a crontab or a careless operator gives it: closed
+// descriptors, a full or vanished output, a file-size limit, a CR at the end of the command line,
+// data files as report targets, and names whose bytes would steer a printer or end a text file.
+// Each case runs a shell script in a fresh directory and checks the exit status, the message and
+// every data file byte for byte.
+
+namespace vintrel {
+namespace {
+
+const std::vector<std::string> kOldLines = [] {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20; ++i)
+    lines.push_back("(U),OLD CALLER,01-0" + std::to_string(1 + i % 9) + "-2025,08:00,OLD" +
+                    std::to_string(i) + ".ZIP,A,1,2");
+  return lines;
+}();
+const std::vector<std::string> kNewLines = {"(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3",
+                                            "(U),JOHN SMITH,03-15-2026,10:30,UTIL.ARC,A,1,2"};
+// A user name that would eject a page, switch the printer's font and break the line, and a file
+// name holding the end mark of a text file (another tool may write such a database).
+const std::string kHostileLine =
+    "(D),EVIL\x0c\x1b(s3B\nNAME\x7f,03-15-2026,11:00,A\x1a"
+    "B.ZIP,B,1,2";
+
+const char kFileError[] = "Error - File / Path / Disk Error -";
+
+enum class DataFiles {
+  kUnchanged,  // as before the run, no claimed log, no journal
+  kImported,   // one clean import of kNewLines on top of what was there
+};
+
+struct BoundaryCase {
+  const char* name;
+  std::string script;   // run by sh in the current directory; $V is the program
+  int status;           // what the script writes to status.txt
+  const char* message;  // row 8 of the last screen in screens.txt; nullptr: not checked
+  DataFiles files;
+  std::function<void()> prepare = nullptr;  // more files before the run
+  std::function<void()> check = nullptr;    // more checks after it
+};
+
+std::string Quoted(const std::string& bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) {
+    if (byte >= 32 && byte < 127) {
+      text += static_cast<char>(byte);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+void AddHostileRecord() {
+  WriteWholeFile(kDatabaseName, ReadWholeFile(kDatabaseName) + RecordFor(kHostileLine));
+}
+
+const std::vector<BoundaryCase> kCases = {
+    {"closed standard output, a switch that asks", "echo 4 | $V /U >&-; echo $? > status.txt", 0,
+     nullptr, DataFiles::kUnchanged},
+    {"closed standard output, import and report",
+     "echo 4 | $V /I 'bbs\\board' /D >&-; echo $? > status.txt", 0, nullptr, DataFiles::kImported},
+    {"closed standard input", "$V /U <&- > screens.txt; echo $? > status.txt", kInputPastEndOfFile,
+     kFileError, DataFiles::kUnchanged},
+    {"all three closed", "$V /I 'bbs\\board' <&- >&- 2>&-; echo $? > status.txt", 0, nullptr,
+     DataFiles::kImported},
+    {"full standard output, report", "$V /T </dev/null >/dev/full; echo $? > status.txt", kDiskFull,
+     nullptr, DataFiles::kUnchanged, nullptr,
+     [] { EXPECT_NE(ReadWholeFile("Talvex.txt").find("====="), std::string::npos); }},
+    {"full standard output, import",
+     "$V /I 'bbs\\board' </dev/null >/dev/full; echo $? > status.txt", kDiskFull, nullptr,
+     DataFiles::kImported},
+    // The reader of the pipe has gone before the program starts, so every write fails.
+    {"closed pipe, import",
+     "mkfifo fifo; (exec 3<fifo) & exec 4>fifo; wait; "
+     "$V /I 'bbs\\board' </dev/null >&4; echo $? > status.txt",
+     kDeviceIoError, nullptr, DataFiles::kImported},
+    {"closed pipe, before the first question",
+     "mkfifo fifo; (exec 3<fifo) & exec 4>fifo; wait; "
+     "echo 'bbs\\board' | $V /I >&4; echo $? > status.txt",
+     kDeviceIoError, nullptr, DataFiles::kUnchanged},
+    // 1024 bytes: the database of 20 records already holds more.
+    {"file-size limit",
+     "{ (ulimit -f 1; exec $V /I 'bbs\\board' </dev/null); echo $? > status.txt; } "
+     "| cat > screens.txt",
+     kDiskFull, kFileError, DataFiles::kUnchanged},
+    {"CR at the end of the import's directory",
+     "$V /I \"$(printf 'bbs\\\\board\\r')\" </dev/null > screens.txt; echo $? > status.txt", 0,
+     nullptr, DataFiles::kImported},
+    {"CR at the end of a search name",
+     "$V /I 'bbs\\board' /A GAME.ZIP </dev/null >/dev/null; mv Talvex.txt plain.txt; "
+     "$V /A \"$(printf 'GAME.ZIP\\r')\" </dev/null > screens.txt; echo $? > status.txt",
+     0, nullptr, DataFiles::kImported, nullptr,
+     [] {
+       EXPECT_NE(ReadWholeFile("plain.txt").find("GAME.ZIP"), std::string::npos);
+       EXPECT_EQ(ReadWholeFile("Talvex.txt"), ReadWholeFile("plain.txt"));
+     }},
+    // Every data file, by other letter cases, paths and links, is asked again; then a report file.
+    {"data files as report targets",
+     "ln -s TALVEX.DAT link.txt; ln TALVEX.DAT hard.txt; mkdir sub; "
+     "printf '3JOHN SMITH\\rtalvex.dat\\rsub/../Talvex.Jnl\\rbbs\\\\BOARD\\\\download.old\\r"
+     "bbs/board/download.txt\\rbbs\\\\board\\\\DOWNLOAD.$$$\\rlink.txt\\rhard.txt\\r"
+     "download.old\\rreport.txt\\r' | $V /I 'bbs\\board' /U > screens.txt; "
+     "echo $? > status.txt",
+     0, nullptr, DataFiles::kImported, nullptr,
+     [] {
+       EXPECT_NE(ReadWholeFile("report.txt").find("JOHN SMITH"), std::string::npos);
+       EXPECT_EQ(ReadWholeFile("link.txt"), ReadWholeFile(kDatabaseName));
+       EXPECT_FALSE(std::filesystem::exists("Talvex.Jnl"));
+       EXPECT_FALSE(std::filesystem::exists("download.old"));
+     }},
+    // Month 3 to the printer, then the closing key.
+    {"hostile names to the printer",
+     "printf '23\\r ' | VINTREL_PRINTER=printer.txt $V /M > screens.txt; echo $? > status.txt", 0,
+     nullptr, DataFiles::kUnchanged, AddHostileRecord,
+     [] {
+       std::string printed = ReadWholeFile("printer.txt");
+       EXPECT_NE(printed.find("EVIL..(s3B.NAME."), std::string::npos) << Quoted(printed);
+       std::string lines = printed;  // without their line ends
+       for (std::size_t end; (end = lines.find("\r\n")) != std::string::npos;) lines.erase(end, 2);
+       EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                               [](unsigned char byte) { return byte < 32 || byte == 127; }),
+                 0)
+           << Quoted(printed);
+     }},
+    // The second report must start after the whole first one.
+    {"byte 26 in a field, twice to the report file",
+     "$V /M 3 </dev/null >/dev/null; $V /M 3 </dev/null > screens.txt; echo $? > status.txt", 0,
+     nullptr, DataFiles::kUnchanged, AddHostileRecord,
+     [] {
+       std::string reports = ReadWholeFile("Talvex.txt");
+       EXPECT_EQ(reports.find('\x1a'), std::string::npos) << Quoted(reports);
+       EXPECT_NE(reports.find("A.B.ZIP"), std::string::npos) << Quoted(reports);
+       std::string first = reports.substr(0, reports.size() / 2);
+       EXPECT_EQ(reports, first + first) << Quoted(reports);
+     }},
+};
+
+TEST(ProcessBoundary, EachCaseLeavesTheDataFilesSoundAndSaysWhy) {
+  for (const BoundaryCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BoardDirectory board;
+    WriteWholeFile(kDatabaseName, RecordsFor(kOldLines));
+    WriteWholeFile(board.archive, ArchiveFor(kOldLines));
+    WriteWholeFile(board.log, ArchiveFor(kNewLines));
+    if (c.prepare) c.prepare();
+    const std::string database = ReadWholeFile(kDatabaseName);
+    const std::string archive = ReadWholeFile(board.archive);
+    const std::string log = ReadWholeFile(board.log);
+
+    WriteWholeFile("run.sh", std::string("V=") + VINTREL_BINARY + "\n" + c.script + "\n");
+    ASSERT_EQ(std::system("sh run.sh"), 0);
+    std::string screens = ReadWholeFile("screens.txt");
+    EXPECT_EQ(ReadWholeFile("status.txt"), std::to_string(c.status) + "\n") << screens;
+    if (c.message != nullptr) {
+      EXPECT_EQ(LastScreenRow(screens, 8), c.message) << screens;
+    }
+    if (c.status == 0) {
+      EXPECT_EQ(screens.find("Error -"), std::string::npos) << screens;
+    }
+
+    if (c.files == DataFiles::kUnchanged) {
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), database);
+      EXPECT_EQ(ReadWholeFile(board.archive), archive);
+      EXPECT_EQ(ReadWholeFile(board.log), log);
+      EXPECT_EQ(board.BoardFiles(), (std::vector<std::string>{"DOWNLOAD.OLD", "DOWNLOAD.TXT"}));
+    } else {
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), database + RecordsFor(kNewLines));
+      EXPECT_EQ(ReadWholeFile(board.archive), archive + ArchiveFor(kNewLines));
+      EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
+    }
+    EXPECT_FALSE(std::filesystem::exists(kJournalName));
+    if (c.check) c.check();
+  }
+}
+
+// Ctrl-\ at the menu: the terminal gets its settings back, the status is 128 + 3.
+TEST(ProcessBoundary, QuitKeyRestoresTheTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  BoardDirectory board;
+  WriteWholeFile(kDatabaseName, RecordsFor(kOldLines));
+  TmuxDriver tmux;
+  // The key signals the whole foreground group: the shell around the program must live on.
+  tmux.Start(board.directory.path.string(),
+             std::string("trap : QUIT; stty -a > before.txt; TERM=xterm ") + VINTREL_BINARY +
+                 "; echo $? > status.txt; stty -a > after.txt");
+  ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
+  tmux.Keys("1");
+  ASSERT_TRUE(tmux.WaitFor("Please enter the path to Download.TXT (C:\\PCB) ->")) << tmux.Screen();
+  tmux.Keys("'C-\\'");
+  for (int i = 0; i < 200 && ReadWholeFile("after.txt").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadWholeFile("status.txt"), "131\n") << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find(kFileError), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(ReadWholeFile("after.txt"), ReadWholeFile("before.txt"));
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines));
+  EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vintrel

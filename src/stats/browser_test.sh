@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The page of vintrel-stats --html in a real browser: headless Chromium renders it; the rendered
+# DOM holds one bar per month of the span and nothing from another host, and the screenshots at
+# 1280 and 400 pixels are real images.
+# Arguments: the vintrel-stats binary, the vintrel_generate binary.
+set -euo pipefail
+stats=$1 generate=$2
+
+browser=$(command -v chromium || true)
+[ -n "$browser" ] || { echo "chromium is not installed (Debian package chromium): skipped"; exit 77; }
+command -v python3 >/dev/null || { echo "python3 is missing"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vintrel-browser.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Chromium as a test wants it: no network, no first-run work, a profile of its own.
+render() {
+  local profile
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  local flags=(--headless --disable-gpu --disable-quic --no-first-run
+    --disable-background-networking --disable-component-update --disable-sync
+    "--user-data-dir=$profile")
+  [ "$(id -u)" -ne 0 ] || flags+=(--no-sandbox)
+  timeout 120 "$browser" "${flags[@]}" "$@" 2>>"$work/browser.log"
+}
+
+"$generate" "$work" 4000 3 >/dev/null
+# A busy user and file whose names must come out escaped, never as markup or control bytes.
+python3 - "$work/TALVEX.DAT" <<'PY'
+import sys
+record = (b"D" + b"<script>X&Y</script>\x01\x1b".ljust(25) + b"03152021" + b"1405" +
+          b'"<b>&.ZIP'.ljust(12) + b"G" + bytes(8) + b"ZAQ")
+assert len(record) == 62
+open(sys.argv[1], "ab").write(record * 300)
+PY
+(cd "$work" && "$stats" --html page.html && "$stats" --json >summary.json)
+
+# The months of the span, from the first and the last date.
+expected=$(python3 -c '
+import json, sys
+s = json.load(open(sys.argv[1]))
+fy, fm = int(s["first_date"][:4]), int(s["first_date"][5:7])
+ly, lm = int(s["last_date"][:4]), int(s["last_date"][5:7])
+for n in range(fy * 12 + fm - 1, ly * 12 + lm):
+    print(f"{n // 12:04d}-{n % 12 + 1:02d}")' "$work/summary.json")
+
+render --dump-dom "file://$work/page.html" >"$work/dom.html" || fail "chromium --dump-dom failed"
+bars=$(grep -o '<g class="bar" data-month="[0-9-]*"' "$work/dom.html" | sed 's/.*data-month="//; s/"$//')
+[ -n "$expected" ] || fail "no span of months"
+[ "$bars" = "$expected" ] ||
+  fail "bars ($(wc -l <<<"$bars")) are not one per month of the span ($(wc -l <<<"$expected"))"
+[ "$(grep -c '<g class="bar" data-hour=' "$work/dom.html")" -eq 24 ] || fail "not 24 hour bars"
+# Nothing that would fetch from anywhere: no address, no external element, no script.
+if grep -Eiq '://|<(script|link|img|iframe|object|embed)[ >]|@import|url\(|href=|src=' \
+  "$work/dom.html"; then
+  fail "the rendered page refers to something outside it: $(grep -Eio '.{30}(://|<script|href=|src=|url\().{30}' "$work/dom.html" | head -3)"
+fi
+# Users are shown by the upper-cased name they are counted by; control bytes as their glyphs.
+grep -q '&lt;SCRIPT&gt;X&amp;Y&lt;/SCRIPT&gt;☺←' "$work/dom.html" || fail "a user name was not escaped"
+grep -q '"&lt;b&gt;&amp;.ZIP' "$work/dom.html" || fail "a file name was not escaped"
+! grep -Eq '<b>|<SCRIPT' "$work/dom.html" || fail "a name became markup"
+
+for width in 1280 400; do
+  shot="$work/page-$width.png"
+  render --screenshot="$shot" --window-size="$width,1400" --hide-scrollbars \
+    "file://$work/page.html" >/dev/null || fail "chromium --screenshot at $width failed"
+  if [ ! -s "$shot" ]; then
+    fail "no screenshot at $width"
+    continue
+  fi
+  # A PNG of the asked width, and more than a blank page's few kilobytes.
+  python3 - "$shot" "$width" <<'PY' || fail "screenshot at $width is no picture of the page"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+width, height = struct.unpack(">II", data[16:24])
+assert width == int(sys.argv[2]) and height == 1400, (width, height)
+assert len(data) > 30000, len(data)
+PY
+  [ -z "${VINTREL_KEEP_SCREENSHOTS:-}" ] || cp "$shot" "$VINTREL_KEEP_SCREENSHOTS/"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "browser messages:"; tail -20 "$work/browser.log"
+  exit 1
+fi
+echo "page rendered: $(wc -l <<<"$bars") month bars, 24 hour bars, no outside reference"

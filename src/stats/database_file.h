@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/transfer_record.h"
+
+// TALVEX.DAT opened for reading only and read in large blocks of whole records, so the program can
+// run while an import appends: bytes past the last whole record are left out and counted.
+
+namespace vintrel {
+
+// The file to read: `given` as it is when it exists, else the entry of its directory that equals
+// its last part in any letter case; with nothing given, TALVEX.DAT in the current directory.
+// Raises kFileNotFound when there is no such file.
+std::string FindDatabase(std::string_view given);
+
+struct DatabaseReader {
+  int descriptor = -1;
+  std::string path;
+  std::vector<TransferRecord> block;
+  TransferRecord carried;   // the start of a record cut by the end of the last block
+  std::size_t pending = 0;  // how many bytes of it
+  std::uint64_t partialBytes = 0;
+  std::uint64_t left = UINT64_MAX;  // bytes still to read; a part of the file ends early
+};
+
+// About 250 KB: a block stays in the second-level cache while it is counted.
+inline constexpr std::size_t kBlockRecords = 4096;
+
+void OpenDatabase(DatabaseReader& reader, const std::string& path);
+// Reading starts at `offset` (a whole number of records; 0 reads on from the start without a
+// seek, as a pipe must) and stops after `bytes`.
+void ReadDatabasePart(DatabaseReader& reader, std::uint64_t offset, std::uint64_t bytes);
+// The file's length now, 0 for anything but a regular file (a pipe, a device); an import may
+// make it longer while it is read.
+std::uint64_t DatabaseLength(const DatabaseReader& reader);
+// The next whole records, none at the end of the file.
+std::size_t ReadRecordBlock(DatabaseReader& reader);
+void CloseDatabase(DatabaseReader& reader);
+
+// Every whole record, a block at a time, to `handle(const TransferRecord* records, count)`;
+// returns the bytes of a partial last record.
+template <typename Handle>
+std::uint64_t ScanDatabaseBlocks(const std::string& path, std::uint64_t& records, Handle handle) {
+  DatabaseReader reader;
+  OpenDatabase(reader, path);
+  records = 0;
+  while (std::size_t count = ReadRecordBlock(reader)) {
+    handle(static_cast<const TransferRecord*>(reader.block.data()), count);
+    records += count;
+  }
+  CloseDatabase(reader);
+  return reader.partialBytes;
+}
+
+// The same, a record at a time, to `handle(const TransferRecord&)`.
+template <typename Handle>
+std::uint64_t ScanDatabase(const std::string& path, std::uint64_t& records, Handle handle) {
+  return ScanDatabaseBlocks(path, records, [&](const TransferRecord* block, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) handle(block[i]);
+  });
+}
+
+}  // namespace vintrel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stats/stats_summary.h"
+
+// The page's charts as inline SVG. Bars are placed in percent of the chart's width and in pixels
+// of its height, so they fill any width while the labels keep their size: readable at 400 px as
+// at 1280 px, and on paper.
+
+namespace vintrel {
+
+// One bar (a <g class="bar">) per month from the first to the last, downloads, uploads and
+// records of neither kind stacked.
+void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months);
+
+// One bar per hour 0 to 23.
+void AppendHourChart(std::string& out, const std::array<std::uint64_t, 24>& hours);
+
+// The step between the chart's grid lines: the smallest of 1, 2, 2.5 and 5 times a power of ten
+// (a whole number) that is at least a quarter of `highest`, so that one to four steps cover it.
+std::uint64_t GridStep(std::uint64_t highest);
+
+}  // namespace vintrel

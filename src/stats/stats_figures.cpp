@@ -1,0 +1,76 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "stats/stats_summary.h"
+
+namespace vintrel {
+
+namespace {
+
+template <std::size_t Width, typename Counts, typename CountOf>
+std::vector<RankedName> TopNames(const NameTable<Width, Counts>& table, std::size_t topCount,
+                                 CountOf countOf) {
+  struct Named {
+    const std::array<char, Width>* key;
+    const Counts* counts;
+  };
+  std::vector<Named> entries;
+  ForEachName(table, [&](const std::array<char, Width>& key, const Counts& counts) {
+    if (countOf(counts) > 0) entries.push_back({&key, &counts});
+  });
+  auto before = [&](const Named& a, const Named& b) {
+    std::uint64_t countA = countOf(*a.counts), countB = countOf(*b.counts);
+    return countA != countB ? countA > countB : *a.key < *b.key;
+  };
+  std::size_t kept = std::min(topCount, entries.size());
+  std::partial_sort(entries.begin(), entries.begin() + kept, entries.end(), before);
+  std::vector<RankedName> ranked;
+  for (std::size_t i = 0; i < kept; ++i) {
+    RankedName name{std::string(KeyText(*entries[i].key)), countOf(*entries[i].counts), {}};
+    if constexpr (std::is_same_v<Counts, KindCounts>) name.kinds = *entries[i].counts;
+    ranked.push_back(std::move(name));
+  }
+  return ranked;
+}
+
+}  // namespace
+
+StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
+  StatsFigures figures;
+  if (summary.firstDate != 0) {
+    int first = summary.firstDate / 10000 * 12 + summary.firstDate / 100 % 100 - 1;
+    int last = summary.lastDate / 10000 * 12 + summary.lastDate / 100 % 100 - 1;
+    for (int slot = first; slot <= last; ++slot) {
+      const KindCounts& kinds = summary.months[slot];
+      figures.months.push_back({slot / 12, slot % 12 + 1, kinds});
+      if (Transfers(kinds) == 0) continue;
+      if (figures.years.empty() || figures.years.back().year != slot / 12)
+        figures.years.push_back({slot / 12, {}});
+      KindCounts& year = figures.years.back().kinds;
+      year.downloads += kinds.downloads;
+      year.uploads += kinds.uploads;
+      year.neither += kinds.neither;
+    }
+  }
+  figures.topFiles =
+      TopNames(summary.files, topCount, [](const KindCounts& c) { return Transfers(c); });
+  figures.topDownloaders =
+      TopNames(summary.users, topCount, [](const UserCounts& c) { return c.downloads; });
+  figures.topUploaders =
+      TopNames(summary.users, topCount, [](const UserCounts& c) { return c.uploads; });
+  return figures;
+}
+
+std::string BoardDateText(int order) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", order / 100 % 100, order % 100, order / 10000);
+  return text;
+}
+
+std::string IsoDateText(int order) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", order / 10000, order / 100 % 100, order % 100);
+  return text;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "stats/html_charts.h"
+#include "stats/stats_report.h"
+
+namespace vintrel {
+namespace {
+
+TransferRecord Record(const char* kind, const char* user, const char* date, const char* time,
+                      const char* file) {
+  TransferRecord record;
+  SetTextField(record, kKindField, kind);
+  SetTextField(record, kUserNameField, user);
+  SetTextField(record, kDateField, date);
+  SetTextField(record, kTimeField, time);
+  SetTextField(record, kFileNameField, file);
+  return record;
+}
+
+struct Fixture {
+  StatsSummary summary;
+  void Add(const TransferRecord& record, int times = 1) {
+    for (int i = 0; i < times; ++i) CountRecord(summary, record);
+  }
+};
+
+TEST(StatsFigures, SpanRanksAndKinds) {
+  Fixture f;
+  f.Add(Record("D", "zed", "11302020", "2330", "B.ZIP"), 2);
+  f.Add(Record("D", "ZED", "02012021", "0005", "A.ZIP"), 1);
+  f.Add(Record("U", "AMY", "02012021", "1200", "A.ZIP"), 3);
+  f.Add(Record("D", "AMY", "13012021", "2400", "C.ZIP"), 1);  // no date, no time
+  f.Add(Record("X", "BOB", "01152021", "1200", "  A.ZIP"), 1);
+  StatsFigures figures = FiguresOf(f.summary, 10);
+
+  EXPECT_EQ(f.summary.firstDate, 20201130);
+  EXPECT_EQ(f.summary.lastDate, 20210201);
+  EXPECT_EQ(f.summary.invalidDates, 1u);
+  EXPECT_EQ(f.summary.invalidTimes, 1u);
+  EXPECT_EQ(f.summary.kinds.downloads, 4u);
+  EXPECT_EQ(f.summary.kinds.uploads, 3u);
+  EXPECT_EQ(f.summary.kinds.neither, 1u);
+  EXPECT_EQ(f.summary.hours[23], 2u);
+  EXPECT_EQ(f.summary.hours[12], 4u);
+  // Users are counted by their upper-cased name; "  A.ZIP" is the file A.ZIP.
+  EXPECT_EQ(f.summary.users.size, 3u);
+  EXPECT_EQ(f.summary.files.size, 3u);
+
+  // Every month of the span, the empty one between included.
+  ASSERT_EQ(figures.months.size(), 4u);
+  EXPECT_EQ(figures.months[0].year, 2020);
+  EXPECT_EQ(figures.months[0].month, 11);
+  EXPECT_EQ(Transfers(figures.months[1].kinds), 0u);
+  EXPECT_EQ(figures.months[2].kinds.neither, 1u);
+  EXPECT_EQ(figures.months[3].kinds.uploads, 3u);
+  ASSERT_EQ(figures.years.size(), 2u);
+  EXPECT_EQ(Transfers(figures.years[0].kinds), 2u);
+  EXPECT_EQ(Transfers(figures.years[1].kinds), 5u);
+
+  ASSERT_EQ(figures.topFiles.size(), 3u);
+  EXPECT_EQ(figures.topFiles[0].key, "A.ZIP");
+  EXPECT_EQ(figures.topFiles[0].count, 5u);
+  EXPECT_EQ(figures.topFiles[0].kinds.uploads, 3u);
+  EXPECT_EQ(figures.topFiles[1].key, "B.ZIP");
+  // "zed" and "ZED" are one user with three downloads; AMY has one.
+  ASSERT_EQ(figures.topDownloaders.size(), 2u);
+  EXPECT_EQ(figures.topDownloaders[0].key, "ZED");
+  EXPECT_EQ(figures.topDownloaders[0].count, 3u);
+  ASSERT_EQ(figures.topUploaders.size(), 1u) << "users without uploads are not ranked";
+  EXPECT_EQ(figures.topUploaders[0].key, "AMY");
+}
+
+TEST(StatsFigures, TiesInOneOrderAndTheTopCut) {
+  Fixture f;
+  for (const char* name : {"DAN", "CAT", "BEN", "ABE"})
+    f.Add(Record("U", name, "01012020", "0000", name));
+  StatsFigures figures = FiguresOf(f.summary, 3);
+  ASSERT_EQ(figures.topUploaders.size(), 3u);
+  EXPECT_EQ(figures.topUploaders[0].key, "ABE");
+  EXPECT_EQ(figures.topUploaders[2].key, "CAT");
+  EXPECT_TRUE(figures.topDownloaders.empty());
+}
+
+TEST(StatsFigures, EmptySelectionHasNoSpan) {
+  Fixture f;
+  StatsFigures figures = FiguresOf(f.summary, 10);
+  EXPECT_TRUE(figures.months.empty());
+  EXPECT_TRUE(figures.topFiles.empty());
+  StatsReport report{"TALVEX.DAT", {}, &f.summary, figures};
+  EXPECT_NE(TextSummary(report).find("First date" + std::string(22, ' ') + "none\n"),
+            std::string::npos);
+  EXPECT_NE(JsonSummary(report).find("\"first_date\":null"), std::string::npos);
+  EXPECT_NE(HtmlPage(report).find("No record with a valid date."), std::string::npos);
+}
+
+TEST(StatsFigures, GridStepCoversTheHighestBarInOneToFourSteps) {
+  struct Case {
+    std::uint64_t highest, step;
+  } cases[] = {{0, 1},     {1, 1},      {4, 1},      {5, 2},        {283, 100},
+               {900, 250}, {1000, 250}, {1001, 500}, {19999, 5000}, {10'000'000, 2'500'000}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GridStep(c.highest), c.step) << c.highest;
+    std::uint64_t steps = (c.highest + c.step - 1) / c.step;
+    EXPECT_LE(steps, 4u) << c.highest;
+  }
+}
+
+// Names reach every output as glyphs, escaped for the format: never a raw control byte, never
+// markup.
+TEST(StatsFigures, NamesEscapedInJsonAndHtml) {
+  Fixture f;
+  f.Add(Record("D", "A\"B\\C\x01\x1b<i>&", "01012020", "0000", "<b>\x7f.ZIP"));
+  StatsReport report{"TALVEX.DAT", {}, &f.summary, FiguresOf(f.summary, 20)};
+  std::string json = JsonSummary(report);
+  EXPECT_NE(json.find(R"("user":"A\"B\\C☺←<I>&")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("file":"<b>⌂.ZIP")"), std::string::npos);
+  std::string page = HtmlPage(report);
+  EXPECT_NE(page.find("A&quot;B\\C☺←&lt;I&gt;&amp;"), std::string::npos);
+  EXPECT_NE(page.find("&lt;b&gt;⌂.ZIP"), std::string::npos);
+  for (const std::string* text : {&json, &page}) {
+    for (char c : *text) {
+      unsigned char byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20 || c == '\n') << "raw byte " << int(byte);
+      if (byte < 0x20 && c != '\n') break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vintrel

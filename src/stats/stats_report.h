@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "stats/stats_options.h"
+#include "stats/stats_summary.h"
+
+// Everything an output of the summary is made from.
+
+namespace vintrel {
+
+inline constexpr std::size_t kSummaryTopCount = 10;
+inline constexpr std::size_t kPageTopCount = 20;
+
+struct StatsReport {
+  std::string database;
+  FilterText filterText;
+  const StatsSummary* summary;
+  StatsFigures figures;
+};
+
+// A count with its thousands grouped by commas: 1,234,567.
+std::string GroupedCount(std::uint64_t count);
+
+// The filters as the command line gave them, "all records" without any.
+std::string SelectionText(const FilterText& filters);
+
+std::string TextSummary(const StatsReport& report);
+std::string JsonSummary(const StatsReport& report);
+std::string HtmlPage(const StatsReport& report);
+
+}  // namespace vintrel

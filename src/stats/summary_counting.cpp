@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <cstring>
+
+#include "stats/stats_summary.h"
+
+// Records are counted a group at a time: first the parts that need no table, with the slots of
+// the group's user and file keys fetched meanwhile, then the lookups, fetching the counters they
+// find, then the counting. A table of many names is far larger than the cache, and a lookup that
+// waits for its slot and counters alone costs trips to memory per record; fetched together, those
+// trips overlap.
+
+namespace vintrel {
+
+namespace {
+
+constexpr std::size_t kGroupRecords = 32;
+
+struct GroupKeys {
+  UserKey users[kGroupRecords];
+  FileKey files[kGroupRecords];
+  std::uint32_t userHashes[kGroupRecords];
+  std::uint32_t fileHashes[kGroupRecords];
+};
+
+// The date, the time and the kind, which need no name table.
+void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char kind) {
+  CountKind(summary.kinds, kind);
+  DateMemo& memo = summary.dateMemo;
+  std::uint64_t stored;
+  std::memcpy(&stored, record.bytes.data() + kDateField.offset, sizeof stored);
+  if (memo.order == 0 || stored != memo.stored) {
+    CalendarDate date;
+    if (ParseStoredDate(Field(record, kDateField), date)) {
+      memo = {stored, DateOrder(date), date.year * 12 + date.month - 1};
+      if (summary.firstDate == 0 || memo.order < summary.firstDate) summary.firstDate = memo.order;
+      if (memo.order > summary.lastDate) summary.lastDate = memo.order;
+    } else {
+      ++summary.invalidDates;
+      memo.order = 0;
+    }
+  }
+  if (memo.order != 0) CountKind(summary.months[memo.monthSlot], kind);
+  int hour = StoredHour(Field(record, kTimeField));
+  if (hour >= 0) {
+    ++summary.hours[hour];
+  } else {
+    ++summary.invalidTimes;
+  }
+}
+
+void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std::size_t count) {
+  GroupKeys keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    MakeUserKey(*records[i], keys.users[i]);
+    keys.userHashes[i] = KeyHash(keys.users[i]);
+    PrefetchSlot(summary.users, keys.userHashes[i]);
+    MakeFileKey(*records[i], keys.files[i]);
+    keys.fileHashes[i] = KeyHash(keys.files[i]);
+    PrefetchSlot(summary.files, keys.fileHashes[i]);
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    CountPlainFields(summary, *records[i], records[i]->bytes[kKindField.offset]);
+  // The lookups, each fetching the counters it found for the last loop.
+  std::uint32_t userEntries[kGroupRecords];
+  std::uint32_t fileEntries[kGroupRecords];
+  for (std::size_t i = 0; i < count; ++i) {
+    userEntries[i] = EntryOf(summary.users, keys.users[i], keys.userHashes[i]);
+    __builtin_prefetch(&summary.users.counts[userEntries[i]]);
+    fileEntries[i] = EntryOf(summary.files, keys.files[i], keys.fileHashes[i]);
+    __builtin_prefetch(&summary.files.counts[fileEntries[i]]);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    char kind = records[i]->bytes[kKindField.offset];
+    UserCounts& user = summary.users.counts[userEntries[i]];
+    if (kind == 'D') ++user.downloads;
+    if (kind == 'U') ++user.uploads;
+    CountKind(summary.files.counts[fileEntries[i]], kind);
+  }
+}
+
+}  // namespace
+
+void CountRecord(StatsSummary& summary, const TransferRecord& record) {
+  const TransferRecord* one = &record;
+  CountGroup(summary, &one, 1);
+}
+
+void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count) {
+  const TransferRecord* group[kGroupRecords];
+  for (std::size_t start = 0; start < count; start += kGroupRecords) {
+    std::size_t size = std::min(kGroupRecords, count - start);
+    for (std::size_t i = 0; i < size; ++i) group[i] = records + start + i;
+    CountGroup(summary, group, size);
+  }
+}
+
+void CountRecords(StatsSummary& summary, const TransferRecord* const* records, std::size_t count) {
+  for (std::size_t start = 0; start < count; start += kGroupRecords)
+    CountGroup(summary, records + start, std::min(kGroupRecords, count - start));
+}
+
+}  // namespace vintrel

@@ -1,0 +1,103 @@
+#include "stats/glyph_text.h"
+#include "stats/stats_report.h"
+
+namespace vintrel {
+
+std::string GroupedCount(std::uint64_t count) {
+  std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string SelectionText(const FilterText& filters) {
+  std::string text;
+  auto add = [&text](const char* option, const std::string& value) {
+    if (value.empty()) return;
+    if (!text.empty()) text += ' ';
+    text += option;
+    text += ' ';
+    AppendGlyphs(text, value);
+  };
+  add("--from", filters.from);
+  add("--to", filters.to);
+  add("--user", filters.user);
+  add("--file", filters.file);
+  add("--kind", filters.kind);
+  return text.empty() ? "all records" : text;
+}
+
+namespace {
+
+std::string Padded(std::string text, std::size_t width, std::size_t shownWidth) {
+  if (shownWidth < width) text.append(width - shownWidth, ' ');
+  return text;
+}
+
+std::string Right(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+void Line(std::string& out, const char* label, const std::string& value) {
+  out += Padded(label, 22, std::string_view(label).size());
+  out += Right(value, 14);
+  out += '\n';
+}
+
+// The key is stored bytes; each shows as one glyph, so its width is its byte count.
+void RankedLines(std::string& out, const char* title, const std::vector<RankedName>& names,
+                 std::size_t keyWidth) {
+  out += '\n';
+  out += title;
+  out += '\n';
+  if (names.empty()) out += "  none\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out += Right(std::to_string(i + 1), 4) + "  ";
+    out += Padded(GlyphText(names[i].key), keyWidth, names[i].key.size());
+    out += Right(GroupedCount(names[i].count), 12);
+    out += '\n';
+  }
+}
+
+}  // namespace
+
+std::string TextSummary(const StatsReport& report) {
+  const StatsSummary& summary = *report.summary;
+  std::string out;
+  out += "Database              " + GlyphText(report.database) + '\n';
+  out += "Selected              " + SelectionText(report.filterText) + "\n\n";
+  Line(out, "Records", GroupedCount(Transfers(summary.kinds)));
+  Line(out, "First date", summary.firstDate ? BoardDateText(summary.firstDate) : "none");
+  Line(out, "Last date", summary.lastDate ? BoardDateText(summary.lastDate) : "none");
+  Line(out, "Uploads", GroupedCount(summary.kinds.uploads));
+  Line(out, "Downloads", GroupedCount(summary.kinds.downloads));
+  Line(out, "Neither kind", GroupedCount(summary.kinds.neither));
+  Line(out, "Distinct users", GroupedCount(summary.users.size));
+  Line(out, "Distinct files", GroupedCount(summary.files.size));
+  Line(out, "Invalid dates", GroupedCount(summary.invalidDates));
+  Line(out, "Invalid times", GroupedCount(summary.invalidTimes));
+  Line(out, "Records read", GroupedCount(summary.recordsRead));
+  Line(out, "Partial record bytes", GroupedCount(summary.partialBytes));
+
+  out += "\nTransfers per year     Uploads   Downloads     Neither       Total\n";
+  if (report.figures.years.empty()) out += "  none\n";
+  for (const YearCounts& year : report.figures.years) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%04d", year.year);
+    out += Padded(label, 18, 4);
+    out += Right(GroupedCount(year.kinds.uploads), 12);
+    out += Right(GroupedCount(year.kinds.downloads), 12);
+    out += Right(GroupedCount(year.kinds.neither), 12);
+    out += Right(GroupedCount(Transfers(year.kinds)), 12);
+    out += '\n';
+  }
+  RankedLines(out, "Top 10 files by transfers", report.figures.topFiles, kFileKeyWidth);
+  RankedLines(out, "Top 10 users by downloads", report.figures.topDownloaders, kUserKeyWidth);
+  RankedLines(out, "Top 10 users by uploads", report.figures.topUploaders, kUserKeyWidth);
+  return out;
+}
+
+}  // namespace vintrel
