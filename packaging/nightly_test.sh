@@ -48,6 +48,15 @@ VINTREL_TODAY=03-16-2026 night "$work/busy"
 [ "$status" -eq 0 ] || fail "night after: status $status ($errors)"
 grep -q $'for 03-16-2026 total  0 \r$' "$work/busy/Talvex.txt" || fail "night after: no report"
 
+# A log that is a link to where the board writes it is imported like any other.
+mkdir "$work/linked" "$work/linked/spool"
+crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' >"$work/linked/spool/DOWNLOAD.TXT"
+ln -s spool/DOWNLOAD.TXT "$work/linked/DOWNLOAD.TXT"
+night "$work/linked"
+[ "$status" -eq 0 ] || fail "linked log: status $status ($errors)"
+[ "$(stat -c %s "$work/linked/TALVEX.DAT" 2>/dev/null)" = 62 ] || fail "linked log: not imported"
+grep -q 'total  1 ' "$work/linked/Talvex.txt" || fail "linked log: the report lacks the transfer"
+
 # An empty log is a real failure: the import's code and diagnostic, and the report runs anyway.
 mkdir "$work/empty"
 : >"$work/empty/DOWNLOAD.TXT"
