@@ -82,10 +82,15 @@ int FlagsFor(OpenMode mode) {
   return O_RDONLY;
 }
 
+// The printer command and everything its shell started (it leads a process group of its own).
+void KillCommand(pid_t child) {
+  if (kill(-child, SIGKILL) == -1) kill(child, SIGKILL);
+}
+
 // Waits for the command behind a pipe. A signal ends the wait: the command is killed, so that a
 // printer command that never ends cannot hold the program. Returns its FailureCode, or 0.
 int ReapChild(OpenSlot& slot) {
-  if (slot.abandoned) kill(slot.child, SIGKILL);
+  if (slot.abandoned) KillCommand(slot.child);
   int status = 0;
   int signalCode = 0;
   pid_t waited;
@@ -93,7 +98,7 @@ int ReapChild(OpenSlot& slot) {
     waited = waitpid(slot.child, &status, 0);
     if (waited != -1 || errno != EINTR) break;
     if (PendingSignal() == 0) continue;
-    kill(slot.child, SIGKILL);
+    KillCommand(slot.child);
     try {
       CheckInterrupt();
     } catch (const Failure& failure) {

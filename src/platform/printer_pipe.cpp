@@ -21,6 +21,8 @@ namespace {
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void RunCommand(int input, int errors, int report, const char* shell,
                              const char* command) {
+  // A group of its own, so that killing the group ends whatever the shell started too.
+  setpgid(0, 0);
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   // Ignored here, but the command expects the defaults.
@@ -56,6 +58,8 @@ long StartCommand(const char* shell, const std::string& command, int errors, int
   pid_t child = fork();
   if (child == 0) RunCommand(data[0], errors, report[1], shell, command.c_str());
   int forkError = errno;
+  // Also here, so the group exists before the parent could kill it (the child may not have run).
+  if (child > 0) setpgid(child, child);
   close(data[0]);
   close(report[1]);
   if (child == -1) {

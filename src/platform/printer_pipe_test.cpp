@@ -5,6 +5,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "platform/file_internal.h"
@@ -47,15 +50,28 @@ TEST_F(PrinterPipe, ClosingOnePipeDoesNotWaitForAnother) {
   EXPECT_EQ(ReadWholeFile(Path("second")), "2");
 }
 
+// Whether the process is alive (a zombie waiting for its parent does not count).
+bool Lives(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  // pid (name) state ...: the name may hold blanks, so read after its last ')'.
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  char state = 0;
+  return fields >> state && state != 'Z';
+}
+
 // A printer command that takes nothing and never ends, as a printer out of paper: Ctrl-C, SIGTERM
 // and SIGHUP end the wait for it at once, whether a write is blocked on the full pipe or the
-// close waits for the command, and closing afterwards does not block again.
+// close waits for the command, and closing afterwards does not block again. What the command's
+// shell started is killed with it.
 TEST_F(PrinterPipe, ASignalEndsTheWaitForAPrinterThatTakesNothing) {
   InstallSignalHandlers();
   const pthread_t self = pthread_self();
   for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
     for (bool blockedWrite : {true, false}) {
-      FileId printer = OpenPipe("sleep 20");
+      std::filesystem::remove(Path("started"));
+      FileId printer = OpenPipe("sleep 20 & echo $! > " + Path("started") + "; wait");
       std::thread sender([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         pthread_kill(self, signo);
@@ -75,6 +91,14 @@ TEST_F(PrinterPipe, ASignalEndsTheWaitForAPrinterThatTakesNothing) {
       std::printf("signal %d, %s: ended after %.3f s\n", signo,
                   blockedWrite ? "blocked write" : "waiting close", seconds);
       EXPECT_EQ(PendingSignal(), 0);
+      const pid_t sleep = static_cast<pid_t>(std::atol(ReadWholeFile(Path("started")).c_str()));
+      ASSERT_GT(sleep, 0);
+      bool lives = Lives(sleep);
+      for (int i = 0; lives && i < 100; ++i) {  // a killed process takes a moment to go
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lives = Lives(sleep);
+      }
+      EXPECT_FALSE(lives) << "the printer command's sleep outlived it, signal " << signo;
     }
   }
 }
