@@ -167,8 +167,9 @@ void LogImport(Console& console, const std::string& argument) {
   Banner(console);
   // One import at a time per database: a second one changes nothing and ends with 55. A
   // journal is only looked at under the lock, so a running import's journal is never rolled back.
-  // The lock goes when the caller closes every data file, after the commit.
-  LockDirectory(".");
+  // The lock is held through the commit and let go right after it; after a failure it goes when
+  // the error trap closes every file, after the roll-back.
+  FileId lock = LockDirectory(".");
   RecoverInterruptedImport();
   ImportFiles files;
   files.archiveName = ArchiveName(directory);
@@ -183,6 +184,8 @@ void LogImport(Console& console, const std::string& argument) {
     RollBack(files);
     throw;
   }
+  // Nothing is written after the commit: another import may start while the closing screen waits.
+  CloseFile(lock);
   if (interactive) WaitForKey(console);
 }
 

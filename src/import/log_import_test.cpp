@@ -87,6 +87,26 @@ TEST_F(ImportTest, InteractiveSessionAsksAgainForShortAnswers) {
   EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kThreeLines));
 }
 
+// Once the menu's import has committed, the operator may leave its closing screen standing: a
+// cron import meanwhile must not find the lock taken.
+TEST_F(ImportTest, TheLockGoesBeforeTheClosingKey) {
+  WriteWholeFile(board.log, ArchiveFor(kThreeLines));
+  session.Type("BBS\\BOARD\r");
+  session.Type("k");  // the closing key
+  int lockedAtTheClosingKey = -1;
+  auto scripted = session.console.nextKey;
+  session.console.nextKey = [&](bool wait) {
+    if (wait && session.keys.size() == 1)
+      lockedAtTheClosingKey = FailureOf([] { CloseFile(LockDirectory(".")); });
+    return scripted(wait);
+  };
+
+  ASSERT_EQ(RunImport(session.console, ""), 0);
+
+  EXPECT_EQ(lockedAtTheClosingKey, 0);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kThreeLines));
+}
+
 TEST_F(ImportTest, BatchModeTakesAOneCharacterDirectory) {
   fs::create_directories("B");
   WriteWholeFile("B/download.txt", "(U),A,01-01-2026,12:00,F\r\n");
