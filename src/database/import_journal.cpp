@@ -5,6 +5,7 @@
 
 #include "database/transfer_record.h"
 #include "platform/ascii_text.h"
+#include "platform/failure.h"
 #include "platform/file_layer.h"
 
 // The journal is text with counted strings, so paths and saved bytes of any value fit, and ends in
@@ -247,6 +248,13 @@ void WithdrawCommit(std::int64_t length) {
 
 bool ReadJournal(ImportJournal& journal) {
   FileId file = OpenFile(kJournalName, OpenMode::kReadNoLink);
+  // The import often runs as root in a directory that the board's user may write: a journal
+  // that user planted, with marks and identities copied from the real files, would pass every
+  // other check.
+  if (!WrittenOnlyByUs(file)) {
+    CloseFile(file);
+    RaiseFailure(kPathFileAccessError, "TALVEX.JNL may have been written by another user");
+  }
   std::int64_t length = FileLength(file);
   std::string bytes;
   if (length <= kLargestJournal) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
 #include "testing/import_fixture.h"
+#include "testing/unprivileged.h"
 
 // The next import after a kill: what the journal tells it to do.
 
@@ -329,6 +332,13 @@ TEST_F(RecoveryTest, AForgedJournalChangesNothing) {
   struct Forgery {
     const char* name;
     std::function<void(ImportJournal&)> forge;
+    std::function<bool()> planted = [] { return true; };  // on the written journal; false: skip
+  };
+  // Marks and identities copied from the real files pass every other check: only who wrote the
+  // journal tells it from the import's own. A mark of 0 would cut TALVEX.DAT to nothing.
+  auto cutEverything = [](ImportJournal& j) {
+    j.database.from = j.database.length = 0;
+    j.database.tail.clear();
   };
   const Forgery forgeries[] = {
       {"claimed log not DOWNLOAD.$$$", [](ImportJournal& j) { j.claimName = "victim/file"; }},
@@ -356,6 +366,9 @@ TEST_F(RecoveryTest, AForgedJournalChangesNothing) {
          j.archive.from = j.archive.length = 3;
          j.archive.tail.clear();
        }},
+      {"written by another user", cutEverything,
+       [] { return chown(kJournalName, UnprivilegedScope::kNobody, -1) == 0; }},
+      {"writable by everyone", cutEverything, [] { return chmod(kJournalName, 0666) == 0; }},
   };
   fs::create_directories("victim");
   for (const Forgery& forgery : forgeries) {
@@ -366,6 +379,11 @@ TEST_F(RecoveryTest, AForgedJournalChangesNothing) {
     ASSERT_TRUE(DecodeJournal(ReadWholeFile(kJournalName), journal));
     forgery.forge(journal);
     WriteWholeFile(kJournalName, EncodeJournal(journal));
+    if (!forgery.planted()) {
+      std::printf("%-32s not tried: only root can plant it\n", forgery.name);
+      fs::remove(board.archive);
+      continue;
+    }
     const std::string database = ReadWholeFile(kDatabaseName);
     const std::string archive = ReadWholeFile(board.archive);
     Failure failure = WholeFailureOf([&] { LogImport(session.console, "BBS\\BOARD"); });

@@ -171,6 +171,15 @@ FileIdentity IdentityOf(FileId file) {
                       static_cast<std::uint64_t>(status.st_ino)};
 }
 
+bool WrittenOnlyByUs(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  struct stat status;
+  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
+    RaiseFileFailure(FileOp::kStat, errno, slot);
+  bool owner = status.st_uid == geteuid() || status.st_uid == 0;
+  return owner && (status.st_mode & S_IWOTH) == 0;
+}
+
 FileId OpenFile(std::string_view path, OpenMode mode) {
   return OpenWithFlags(path, mode, FlagsFor(mode));
 }
@@ -181,7 +190,8 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags) {
   int index = FreeSlot();
   std::string resolved = ResolvePath(path);
   bool existed = PowerLossNameExists(resolved);
-  long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, 0666); });
+  const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
+  long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
   if (fd == -1) {
     int error = errno;
     int code = 0;

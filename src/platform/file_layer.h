@@ -53,7 +53,8 @@ enum class OpenMode {
                      // two programs appending at once cannot overwrite each other
   kAppendDevice,     // the printer device or file: opened for appending, created when missing
   kCreateNew,        // read and write a file that is created here: never an existing file, never
-                     // through a symbolic link (58 when the name is taken)
+                     // through a symbolic link (58 when the name is taken); only its owner may
+                     // read or write it
   kReadNoLink,       // kRead, but a symbolic link as the last name is refused (75)
   kReadWriteNoLink,  // must exist; read and write; a symbolic link as the last name is refused
 };
@@ -70,6 +71,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(FileId file);
+// Whether nobody but this program's user (or root) can have written the file: it is owned by
+// the effective user or by root, and others may not write it.
+bool WrittenOnlyByUs(FileId file);
 
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(std::string_view path, OpenMode mode);
