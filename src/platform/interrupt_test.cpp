@@ -20,7 +20,7 @@ TEST(Interrupt, SignalBecomesFailureOnceAtTheNextCheck) {
   const struct {
     int signo;
     int code;
-  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}, {SIGQUIT, 131}};
   for (const auto& c : cases) {
     ASSERT_EQ(std::raise(c.signo), 0);
     EXPECT_EQ(PendingSignal(), c.signo);

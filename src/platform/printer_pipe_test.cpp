@@ -61,14 +61,14 @@ bool Lives(pid_t process) {
   return fields >> state && state != 'Z';
 }
 
-// A printer command that takes nothing and never ends, as a printer out of paper: Ctrl-C, SIGTERM
-// and SIGHUP end the wait for it at once, whether a write is blocked on the full pipe or the
-// close waits for the command, and closing afterwards does not block again. What the command's
-// shell started is killed with it.
+// A printer command that takes nothing and never ends, as a printer out of paper: Ctrl-C,
+// SIGTERM, SIGHUP and SIGQUIT end the wait for it at once, whether a write is blocked on the full
+// pipe or the close waits for the command, and closing afterwards does not block again. What the
+// command's shell started is killed with it.
 TEST_F(PrinterPipe, ASignalEndsTheWaitForAPrinterThatTakesNothing) {
   InstallSignalHandlers();
   const pthread_t self = pthread_self();
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     for (bool blockedWrite : {true, false}) {
       std::filesystem::remove(Path("started"));
       FileId printer = OpenPipe("sleep 20 & echo $! > " + Path("started") + "; wait");
