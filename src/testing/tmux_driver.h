@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -82,7 +83,17 @@ struct TmuxDriver {
     }
     return false;
   }
-  ~TmuxDriver() { Tmux("kill-server"); }
+  // A program still running in the pane is killed outright first: the hang-up that ending the
+  // server sends would leave it to end on its own, after the test, on a terminal that is gone
+  // (a sanitizer's leak search at that end was seen spinning for good).
+  ~TmuxDriver() {
+    const std::string pane = Tmux("display-message -p -t main '#{pane_dead} #{pane_pid}'");
+    int dead = 1;
+    long pid = 0;
+    if (std::sscanf(pane.c_str(), "%d %ld", &dead, &pid) == 2 && dead == 0 && pid > 1)
+      kill(-static_cast<pid_t>(pid), SIGKILL);  // the pane's shell leads the program's group
+    Tmux("kill-server");
+  }
 };
 
 }  // namespace vintrel
