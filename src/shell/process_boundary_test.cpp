@@ -162,9 +162,20 @@ TEST(ProcessBoundary, EachCaseLeavesTheDataFilesSoundAndSaysWhy) {
     const std::string log = ReadWholeFile(board.log);
 
     WriteWholeFile("run.sh", std::string("V=") + VINTREL_BINARY + "\n" + c.script + "\n");
-    ASSERT_EQ(std::system("sh run.sh"), 0);
+    ASSERT_EQ(std::system("sh run.sh 2> errors.txt"), 0);
     std::string screens = ReadWholeFile("screens.txt");
     EXPECT_EQ(ReadWholeFile("status.txt"), std::to_string(c.status) + "\n") << screens;
+    // A failure says what failed in one line on standard error; a good run says nothing there.
+    const std::string errors = ReadWholeFile("errors.txt");
+    if (c.status == 0) {
+      EXPECT_EQ(errors, "");
+    } else {
+      const std::string end = " (failure " + std::to_string(c.status) + ")\n";
+      EXPECT_EQ(errors.rfind("vintrel: ", 0), 0u) << errors;
+      EXPECT_TRUE(errors.size() > end.size() && errors.ends_with(end)) << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+      std::printf("%-44s %s", c.name, errors.c_str());
+    }
     if (c.message != nullptr) {
       EXPECT_EQ(LastScreenRow(screens, 8), c.message) << screens;
     }
