@@ -8,8 +8,9 @@
 #include "testing/import_fixture.h"
 #include "testing/program_runner.h"
 
-// The board goes on writing transfers while large imports run: every line it writes ends up in
-// the database exactly once, or is still in the log for the next import.
+// The board goes on writing transfers while large imports run, pausing in the middle of each
+// line: every line it writes ends up in the database exactly once, whole, or is still in the log
+// for the next import.
 
 namespace vintrel {
 namespace {
@@ -20,7 +21,8 @@ std::string WriterLine(int n) {
   return "(U),WRITER " + std::to_string(n) + ",03-15-2026,12:00,W" + std::to_string(n) + ".ZIP";
 }
 
-// A process that writes one line after another until `stop` is closed, then sends how many.
+// A process that writes one line after another, each in two writes up to 7 ms apart, until
+// `stop` is closed, then sends how many.
 struct Writer {
   pid_t pid = -1;
   int stop = -1;
@@ -35,7 +37,7 @@ struct Writer {
       close(countPipe[0]);
       int n = 0;
       for (pollfd waiting{stopPipe[0], POLLIN, 0}; poll(&waiting, 1, 0) == 0; ++n) {
-        if (!BoardWrites(log.c_str(), WriterLine(n))) _exit(1);
+        if (!BoardWrites(log.c_str(), WriterLine(n), n % 8 * 1000)) _exit(1);
         usleep(20);
       }
       _exit(write(countPipe[1], &n, sizeof n) == sizeof n ? 0 : 1);

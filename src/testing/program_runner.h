@@ -70,11 +70,19 @@ inline std::string LastScreenRow(const std::string& screens, int row) {
 }
 
 // The board writes a line as it does for every transfer: open for appending, write, close.
-inline bool BoardWrites(const char* log, const std::string& line) {
+// With a pause, the line goes out in two writes with the pause between them, as a board that is
+// slow to finish a line (the import may claim the log meanwhile).
+inline bool BoardWrites(const char* log, const std::string& line, int pauseMicroseconds = 0) {
   int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::string bytes = line + "\r\n";
-  bool whole = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const std::string bytes = line + "\r\n";
+  const std::size_t first = pauseMicroseconds > 0 ? bytes.size() / 2 : bytes.size();
+  bool whole = write(fd, bytes.data(), first) == static_cast<ssize_t>(first);
+  if (whole && first < bytes.size()) {
+    usleep(static_cast<useconds_t>(pauseMicroseconds));
+    const std::size_t rest = bytes.size() - first;
+    whole = write(fd, bytes.data() + first, rest) == static_cast<ssize_t>(rest);
+  }
   close(fd);
   return whole;
 }
