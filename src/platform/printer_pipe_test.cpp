@@ -5,13 +5,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "testing/process_state.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {
@@ -50,17 +49,6 @@ TEST_F(PrinterPipe, ClosingOnePipeDoesNotWaitForAnother) {
   EXPECT_EQ(ReadWholeFile(Path("second")), "2");
 }
 
-// Whether the process is alive (a zombie waiting for its parent does not count).
-bool Lives(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  // pid (name) state ...: the name may hold blanks, so read after its last ')'.
-  std::istringstream fields(line.substr(line.rfind(')') + 1));
-  char state = 0;
-  return fields >> state && state != 'Z';
-}
-
 // A printer command that takes nothing and never ends, as a printer out of paper: Ctrl-C,
 // SIGTERM, SIGHUP and SIGQUIT end the wait for it at once, whether a write is blocked on the full
 // pipe or the close waits for the command, and closing afterwards does not block again. What the
@@ -93,12 +81,8 @@ TEST_F(PrinterPipe, ASignalEndsTheWaitForAPrinterThatTakesNothing) {
       EXPECT_EQ(PendingSignal(), 0);
       const pid_t sleep = static_cast<pid_t>(std::atol(ReadWholeFile(Path("started")).c_str()));
       ASSERT_GT(sleep, 0);
-      bool lives = Lives(sleep);
-      for (int i = 0; lives && i < 100; ++i) {  // a killed process takes a moment to go
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        lives = Lives(sleep);
-      }
-      EXPECT_FALSE(lives) << "the printer command's sleep outlived it, signal " << signo;
+      EXPECT_FALSE(ProcessOutlives(sleep))
+          << "the printer command's sleep outlived it, signal " << signo;
     }
   }
 }

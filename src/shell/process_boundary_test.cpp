@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -6,6 +7,7 @@
 #include <thread>
 
 #include "testing/import_fixture.h"
+#include "testing/process_state.h"
 #include "testing/program_runner.h"
 #include "testing/tmux_driver.h"
 
@@ -195,6 +197,39 @@ TEST(ProcessBoundary, EachCaseLeavesTheDataFilesSoundAndSaysWhy) {
     }
     EXPECT_FALSE(std::filesystem::exists(kJournalName));
     if (c.check) c.check();
+  }
+}
+
+// A printer that takes nothing (out of paper, a spooler that hangs) and each signal: the program
+// ends through the trap with 128 + the signal and says so, and what the printer command started
+// goes with it. The report is month 1 to the printer from the menu.
+TEST(ProcessBoundary, ASignalEndsTheWaitForABlockedPrinter) {
+  for (int signo : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signo);
+    BoardDirectory board;
+    WriteWholeFile(kDatabaseName, RecordsFor(kOldLines));
+    WriteWholeFile("keys", "21\r ");
+    setenv("VINTREL_PRINTER", "|sleep 20 & echo $! > started; wait", 1);
+    pid_t program = StartProgram({"/M"}, "screens.txt", "errors.txt", "keys");
+    unsetenv("VINTREL_PRINTER");
+    ASSERT_GT(program, 0);
+    for (int i = 0; i < 500 && ReadWholeFile("started").empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pid_t sleep = static_cast<pid_t>(std::atol(ReadWholeFile("started").c_str()));
+    ASSERT_GT(sleep, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the wait for the printer
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(program, signo), 0);
+    EXPECT_EQ(Reap(program), kSignalBase + signo);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Not a timing figure: a wait for the printer would take its 20 seconds.
+    EXPECT_LT(seconds, 10.0);
+    std::printf("signal %d: ended after %.3f s\n", signo, seconds);
+    const std::string errors = ReadWholeFile("errors.txt");
+    EXPECT_EQ(errors.rfind("vintrel: interrupted by SIG", 0), 0u) << errors;
+    EXPECT_FALSE(ProcessOutlives(sleep)) << "the printer command's sleep outlived the program";
+    EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines));
   }
 }
 
