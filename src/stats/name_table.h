@@ -31,21 +31,33 @@ struct NameTable {
       std::vector<NameSlot<Width>, TableAllocator<NameSlot<Width>>>(1024);
 };
 
+// The steps of KeyHash, for a caller that holds the key's 8-byte words already: the words at 0,
+// 8, ... and, when the width is no multiple of 8, the last 8 bytes, overlapping the word before.
 template <std::size_t Width>
-std::uint32_t KeyHash(const std::array<char, Width>& key) {
+struct KeyHasher {
   static_assert(Width >= 8);
   std::uint64_t hash = 0x9E3779B97F4A7C15ull * Width;
-  auto mix = [&hash](const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
+  void Mix(std::uint64_t word) {
     hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
     hash ^= hash >> 29;
+  }
+  std::uint32_t Value() const {
+    return static_cast<std::uint32_t>((hash * 0x94D049BB133111EBull) >> 32);
+  }
+};
+
+template <std::size_t Width>
+std::uint32_t KeyHash(const std::array<char, Width>& key) {
+  KeyHasher<Width> hasher;
+  auto mix = [&hasher, &key](std::size_t offset) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + offset, 8);
+    hasher.Mix(word);
   };
   std::size_t offset = 0;
-  for (; offset + 8 <= Width; offset += 8) mix(key.data() + offset);
-  if (offset < Width) mix(key.data() + Width - 8);  // the tail, overlapping the last word
-  hash *= 0x94D049BB133111EBull;
-  return static_cast<std::uint32_t>(hash >> 32);
+  for (; offset + 8 <= Width; offset += 8) mix(offset);
+  if (offset < Width) mix(Width - 8);  // the tail, overlapping the last word
+  return hasher.Value();
 }
 
 // Word by word, the tail overlapping the last word: no call to memcmp for a dozen bytes.
@@ -83,22 +95,31 @@ void GrowSlots(NameTable<Width, Counts>& table) {
   table.slots = std::move(slots);
 }
 
-// The index in `counts` of the counters of `key` (whose KeyHash is `hash`), zero counters added
-// the first time it is seen.
+// Adds `key` with zero counters at the free slot `at`; returns the counters' index.
 template <std::size_t Width, typename Counts>
-std::uint32_t EntryOf(NameTable<Width, Counts>& table, const std::array<char, Width>& key,
-                      std::uint32_t hash) {
+[[gnu::noinline]] std::uint32_t AddName(NameTable<Width, Counts>& table, std::size_t at,
+                                        const std::array<char, Width>& key) {
+  std::uint32_t index = static_cast<std::uint32_t>(table.size++);
+  table.counts.push_back(Counts{});
+  table.slots[at] = {key, index + 1};
+  if (table.size * 2 > table.slots.size()) GrowSlots(table);
+  return index;
+}
+
+// The index in `counts` of the counters of `key` (whose KeyHash is `hash`), zero counters added
+// the first time it is seen. Nearly every lookup finds its name, so that part is inlined into
+// the counting loop; adding a name is a call.
+template <std::size_t Width, typename Counts>
+[[gnu::always_inline]] inline std::uint32_t EntryOf(NameTable<Width, Counts>& table,
+                                                    const std::array<char, Width>& key,
+                                                    std::uint32_t hash) {
   std::size_t mask = table.slots.size() - 1;
   std::size_t at = hash & mask;
   while (std::uint32_t number = table.slots[at].number) {
     if (SameKey(table.slots[at].key, key)) return number - 1;
     at = (at + 1) & mask;
   }
-  std::uint32_t index = static_cast<std::uint32_t>(table.size++);
-  table.counts.push_back(Counts{});
-  table.slots[at] = {key, index + 1};
-  if (table.size * 2 > table.slots.size()) GrowSlots(table);
-  return index;
+  return AddName(table, at, key);
 }
 
 // The counters of `key`, zero the first time it is seen; valid until the next name is added.

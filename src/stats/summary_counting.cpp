@@ -51,11 +51,9 @@ void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char 
 void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std::size_t count) {
   GroupKeys keys;
   for (std::size_t i = 0; i < count; ++i) {
-    MakeUserKey(*records[i], keys.users[i]);
-    keys.userHashes[i] = KeyHash(keys.users[i]);
+    keys.userHashes[i] = MakeHashedUserKey(*records[i], keys.users[i]);
     PrefetchSlot(summary.users, keys.userHashes[i]);
-    MakeFileKey(*records[i], keys.files[i]);
-    keys.fileHashes[i] = KeyHash(keys.files[i]);
+    keys.fileHashes[i] = MakeHashedFileKey(*records[i], keys.files[i]);
     PrefetchSlot(summary.files, keys.fileHashes[i]);
   }
   for (std::size_t i = 0; i < count; ++i)
