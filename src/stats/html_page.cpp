@@ -114,18 +114,8 @@ std::string HtmlPage(const StatsReport& report) {
   out += " &middot; ";
   AppendHtmlEscaped(out, SelectionText(report.filterText));
   out += "</p>\n<section><h2>Summary</h2><dl class=\"figures\">\n";
-  Figure(out, "Records", GroupedCount(Transfers(summary.kinds)));
-  Figure(out, "First date", summary.firstDate ? BoardDateText(summary.firstDate) : "none");
-  Figure(out, "Last date", summary.lastDate ? BoardDateText(summary.lastDate) : "none");
-  Figure(out, "Downloads", GroupedCount(summary.kinds.downloads));
-  Figure(out, "Uploads", GroupedCount(summary.kinds.uploads));
-  Figure(out, "Neither kind", GroupedCount(summary.kinds.neither));
-  Figure(out, "Distinct users", GroupedCount(summary.users.size));
-  Figure(out, "Distinct files", GroupedCount(summary.files.size));
-  Figure(out, "Invalid dates", GroupedCount(summary.invalidDates));
-  Figure(out, "Invalid times", GroupedCount(summary.invalidTimes));
-  Figure(out, "Records read", GroupedCount(summary.recordsRead));
-  Figure(out, "Partial record bytes", GroupedCount(summary.partialBytes));
+  for (const LabelledFigure& figure : SummaryFigures(summary))
+    Figure(out, figure.label, figure.value);
   out += "</dl></section>\n";
 
   out +=

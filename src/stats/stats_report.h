@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "stats/stats_options.h"
 #include "stats/stats_summary.h"
@@ -21,6 +22,13 @@ struct StatsReport {
 
 // A count with its thousands grouped by commas: 1,234,567.
 std::string GroupedCount(std::uint64_t count);
+
+// The figures of the summary, labelled, in the order every output shows them.
+struct LabelledFigure {
+  const char* label;
+  std::string value;
+};
+std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary);
 
 // The filters as the command line gave them, "all records" without any.
 std::string SelectionText(const FilterText& filters);

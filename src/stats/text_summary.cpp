@@ -13,6 +13,24 @@ std::string GroupedCount(std::uint64_t count) {
   return grouped;
 }
 
+std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
+  auto date = [](int order) { return order ? BoardDateText(order) : std::string("none"); };
+  return {
+      {"Records", GroupedCount(Transfers(summary.kinds))},
+      {"First date", date(summary.firstDate)},
+      {"Last date", date(summary.lastDate)},
+      {"Uploads", GroupedCount(summary.kinds.uploads)},
+      {"Downloads", GroupedCount(summary.kinds.downloads)},
+      {"Neither kind", GroupedCount(summary.kinds.neither)},
+      {"Distinct users", GroupedCount(summary.users.size)},
+      {"Distinct files", GroupedCount(summary.files.size)},
+      {"Invalid dates", GroupedCount(summary.invalidDates)},
+      {"Invalid times", GroupedCount(summary.invalidTimes)},
+      {"Records read", GroupedCount(summary.recordsRead)},
+      {"Partial record bytes", GroupedCount(summary.partialBytes)},
+  };
+}
+
 std::string SelectionText(const FilterText& filters) {
   std::string text;
   auto add = [&text](const char* option, const std::string& value) {
@@ -69,18 +87,8 @@ std::string TextSummary(const StatsReport& report) {
   std::string out;
   out += "Database              " + GlyphText(report.database) + '\n';
   out += "Selected              " + SelectionText(report.filterText) + "\n\n";
-  Line(out, "Records", GroupedCount(Transfers(summary.kinds)));
-  Line(out, "First date", summary.firstDate ? BoardDateText(summary.firstDate) : "none");
-  Line(out, "Last date", summary.lastDate ? BoardDateText(summary.lastDate) : "none");
-  Line(out, "Uploads", GroupedCount(summary.kinds.uploads));
-  Line(out, "Downloads", GroupedCount(summary.kinds.downloads));
-  Line(out, "Neither kind", GroupedCount(summary.kinds.neither));
-  Line(out, "Distinct users", GroupedCount(summary.users.size));
-  Line(out, "Distinct files", GroupedCount(summary.files.size));
-  Line(out, "Invalid dates", GroupedCount(summary.invalidDates));
-  Line(out, "Invalid times", GroupedCount(summary.invalidTimes));
-  Line(out, "Records read", GroupedCount(summary.recordsRead));
-  Line(out, "Partial record bytes", GroupedCount(summary.partialBytes));
+  for (const LabelledFigure& figure : SummaryFigures(summary))
+    Line(out, figure.label, figure.value);
 
   out += "\nTransfers per year     Uploads   Downloads     Neither       Total\n";
   if (report.figures.years.empty()) out += "  none\n";
