@@ -159,6 +159,39 @@ TEST(PlainViewOnATerminal, ReadsSingleKeysUntilStopped) {
   close(master);
 }
 
+// On a terminal the keys are decoded as the terminal view decodes them: PuTTY's F1, an arrow and
+// Alt+1 and an answer to a query read whole choose nothing and type nothing, and a byte the
+// locale cannot decode costs only itself. On a pipe the same bytes stay keys of their own.
+TEST(PlainViewOnATerminal, DecodesSequencesAndCharactersAsTheTerminalViewDoes) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  LocaleScope locale("C");
+  Console console;
+  StartPlainView(console, terminal, terminal);
+  const std::string typed =
+      "\x1b[11~\x1b[A\x1b"
+      "1\x1b]11;rgb:0/0/0\x1b\\AB\xC3\xA9"
+      "CD\r";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const std::string expected[] = {std::string("\0;", 2),
+                                  std::string("\0H", 2),
+                                  std::string("\0\0", 2),
+                                  std::string("\0\0", 2),
+                                  "A",
+                                  "B",
+                                  "C",
+                                  "D",
+                                  "\r"};
+  for (const std::string& key : expected) EXPECT_EQ(console.nextKey(true), key);
+  StopPlainView();
+  close(terminal);
+  close(master);
+}
+
 TEST_F(PlainViewTest, EmptyInputEndsTheWaitWithFailure62) {
   Type("");
   EXPECT_EQ(FailureOfWait(), kInputPastEndOfFile);

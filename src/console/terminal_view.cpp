@@ -99,7 +99,7 @@ void DrawRow(const Screen& screen, int row) {
 
 // A view that moved or changed its size is drawn afresh.
 void FollowCursor(const Screen& screen) {
-  Viewport view = ChooseViewport(LINES, COLS, screen.cursorRow, state.view.top);
+  Viewport view = ChooseViewport(LINES, COLS, screen.cursorRow);
   if (view == state.view) return;
   state.view = view;
   clear();
