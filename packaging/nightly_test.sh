@@ -62,7 +62,8 @@ mkdir "$work/empty"
 : >"$work/empty/DOWNLOAD.TXT"
 night "$work/empty"
 [ "$status" -eq 62 ] || fail "empty log: status $status"
-[ "$errors" = "vintrel: input past end of file (failure 62)" ] || fail "empty log wrote: $errors"
+expected='vintrel: cannot read .\download.txt (./DOWNLOAD.TXT): input past end of file (failure 62)'
+[ "$errors" = "$expected" ] || fail "empty log wrote: $errors"
 grep -q 'total  0' "$work/empty/Talvex.txt" || fail "empty log: the report did not run"
 
 # A report that cannot be written.

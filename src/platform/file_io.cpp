@@ -133,6 +133,15 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
   return got;
 }
 
+void RaiseReadPastEnd(FileId file) {
+  const OpenSlot& slot = SlotOf(file);
+  RaiseFileFailure(FileOp::kRead, 0, slot.given, slot.path, slot.isPrinter, kInputPastEndOfFile);
+}
+
+void RaiseReadPastEnd(std::string_view given, std::string_view resolved) {
+  RaiseFileFailure(FileOp::kRead, 0, given, resolved, false, kInputPastEndOfFile);
+}
+
 void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);

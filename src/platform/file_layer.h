@@ -94,6 +94,10 @@ void FlushFile(FileId file);
 void SyncFile(FileId file);  // flush, then fsync
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
 std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size);
+// Reading on at the end of a file: "Input past end of file" (62), noted under the file's names,
+// or under the names of the file the caller knows it by.
+[[noreturn]] void RaiseReadPastEnd(FileId file);
+[[noreturn]] void RaiseReadPastEnd(std::string_view given, std::string_view resolved);
 // Unbuffered write at `offset` (pending buffered bytes are flushed first).
 void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes);
 std::int64_t FileLength(FileId file);
