@@ -17,3 +17,12 @@ bool TerminalTypeKnown() {
 }
 
 }  // namespace vintrel
+
+#if defined(__SANITIZE_ADDRESS__)
+// The terminal library keeps no pointer to the screen it began for a terminal type it then found
+// no description of: one allocation per run, in the library. The leak check of the sanitizer
+// builds is told so, and only about that.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\n";
+}
+#endif
