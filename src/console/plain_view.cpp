@@ -55,10 +55,18 @@ struct SavedTerminalMode {
 // Read by the job-control handlers, so not in the view's state.
 SavedTerminalMode savedMode;
 
-// Ctrl-Z: the shell gets the terminal as it was, then the program stops as it would have.
+bool InForeground() {
+  return tcgetpgrp(savedMode.fd) == getpgrp();
+}
+
+// Ctrl-Z: the shell gets the terminal as it was, then the program stops as it would have. The stop
+// is asked for first, while it is blocked here: a SIGCONT that comes before the program has
+// stopped (the shell saw its parent stop and went on) takes it back. The terminal is only touched
+// while it is the program's, and SIGCONT's handler waits for this one (it is in the mask).
 extern "C" void StopWithTerminalMode(int) {
   const int error = errno;
-  if (savedMode.saved) tcsetattr(savedMode.fd, TCSANOW, &savedMode.mode);
+  raise(SIGTSTP);
+  if (savedMode.saved && InForeground()) tcsetattr(savedMode.fd, TCSANOW, &savedMode.mode);
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -67,7 +75,6 @@ extern "C" void StopWithTerminalMode(int) {
   sigset_t unblock;
   sigemptyset(&unblock);
   sigaddset(&unblock, SIGTSTP);
-  raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);  // stops here until fg
   sigaction(SIGTSTP, &ours, nullptr);
   errno = error;
@@ -76,7 +83,7 @@ extern "C" void StopWithTerminalMode(int) {
 // fg (or any SIGCONT): single keys again, whatever the shell left the terminal in.
 extern "C" void ResumeSingleKeys(int) {
   const int error = errno;
-  if (savedMode.saved) tcsetattr(savedMode.fd, TCSANOW, &savedMode.singleKeys);
+  if (savedMode.saved && InForeground()) tcsetattr(savedMode.fd, TCSANOW, &savedMode.singleKeys);
   errno = error;
 }
 
@@ -84,10 +91,11 @@ void WatchJobControl() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait in poll looks again
-  action.sa_handler = StopWithTerminalMode;
-  sigaction(SIGTSTP, &action, &savedMode.stopAction);
   action.sa_handler = ResumeSingleKeys;
   sigaction(SIGCONT, &action, &savedMode.continueAction);
+  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_handler = StopWithTerminalMode;
+  sigaction(SIGTSTP, &action, &savedMode.stopAction);
 }
 
 void RestoreTerminalMode() {
