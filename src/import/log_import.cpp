@@ -140,13 +140,14 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   TextReader& reader = files.log.reader;
   LogEcho echo;
   std::string scratch;
+  TransferRecord record;
   do {
     do {
       const std::string_view line = ReadTextLineView(reader, scratch);
       PrintItem(console, files.archive, line, NewLine);
       EchoLine(console, echo, line);
-      SetRecordFromLogLine(files.database.buffer, line);
-      WriteRecord(files.database, next);
+      SetRecordFromLogLine(record, line);
+      WriteRecord(files.database, next, record);
       ++next;
     } while (!TextAtEnd(reader));
     FlushEcho(console, echo);

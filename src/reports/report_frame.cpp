@@ -130,22 +130,24 @@ PassSteps PassStepsOf(const ListingStyle& listing) {
           listing.dot == DotPlace::kDotAtEndOfPass};
 }
 
-// A hit is copied into the record buffer, which the hit line reads; other records stay where
-// they lie in the block.
+// The hit line of a record that passed the test: the record is copied out of the block for it;
+// the others stay where they lie.
+void HitLine(Console& console, const ReportStyle& style, OutputChannel& out, ReportRun& run,
+             const char* record) {
+  TransferRecord hit;
+  std::memcpy(hit.bytes.data(), record, kRecordSize);
+  style.hitLine(console, out, hit, run);
+  ++run.hitCount;
+}
+
 template <typename Test>
 void Pass(Console& console, const ReportStyle& style, const PassSteps& steps, OutputChannel& out,
-          TransferDatabase& database, ReportRun& run, Test& test, const char* record) {
+          ReportRun& run, Test& test, const char* record) {
   if (steps.dotBeforeRead) ProgressDot(console);
   if (steps.scrollPause) ScrollPause(console);
   if (steps.swallowKeys) PollKey(console);
   if (steps.dotAfterRead) ProgressDot(console);
-  if (test(record)) {
-    if (record != database.buffer.bytes.data()) {
-      std::memcpy(database.buffer.bytes.data(), record, kRecordSize);
-    }
-    style.hitLine(console, out, database.buffer, run);
-    ++run.hitCount;
-  }
+  if (test(record)) HitLine(console, style, out, run, record);
   if (steps.dotAtEndOfPass) ProgressDot(console);
   ++run.recordNumber;
 }
@@ -162,23 +164,19 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
   while (!AtEnd(database)) {
     const RecordRun block = ReadRecords(database, run.recordNumber);
     if (block.count == 0) {
-      // The read came up short: one more pass, over what the buffer holds.
-      Pass(console, style, steps, out, database, run, test, database.buffer.bytes.data());
+      // The read came up short: one more pass, over what it found.
+      Pass(console, style, steps, out, run, test, database.shortRecord.bytes.data());
       continue;
     }
     const char* const end = block.bytes + block.count * kRecordSize;
     if (keysRead) {
       for (const char* record = block.bytes; record != end; record += kRecordSize) {
-        Pass(console, style, steps, out, database, run, test, record);
+        Pass(console, style, steps, out, run, test, record);
       }
       continue;
     }
     for (const char* record = block.bytes; record != end; record += kRecordSize) {
-      if (test(record)) {
-        std::memcpy(database.buffer.bytes.data(), record, kRecordSize);
-        style.hitLine(console, out, database.buffer, run);
-        ++run.hitCount;
-      }
+      if (test(record)) HitLine(console, style, out, run, record);
     }
     run.recordNumber += static_cast<std::int64_t>(block.count);
     if (dots) PrintDots(console, block.count);
