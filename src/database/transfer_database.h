@@ -16,6 +16,8 @@
 namespace vintrel {
 
 inline constexpr const char* kDatabaseName = "TALVEX.DAT";
+// The board's files that an import reads, renames and extends, in the directory it is given.
+inline constexpr const char* kLogFileNames[] = {"DOWNLOAD.TXT", "DOWNLOAD.$$$", "DOWNLOAD.OLD"};
 
 struct TransferDatabase {
   FileId file = kNoFile;

@@ -5,9 +5,9 @@
 
 #include "console/listing_look_back.h"
 #include "console/screen_helpers.h"
+#include "database/import_journal.h"
 #include "database/transfer_database.h"
 #include "platform/file_layer.h"
-#include "reports/data_files.h"
 #include "reports/record_tests.h"
 
 namespace vintrel {
@@ -29,6 +29,22 @@ constexpr int kWorkingRow = 19;
 constexpr int kDotsTop = 20;
 constexpr int kDotsBottom = 24;
 
+// A report appended to the database, the journal or one of the board's log files would damage it
+// for good, so the file prompt never takes one of them: TALVEX.DAT, TALVEX.JNL, and the log, the
+// claimed log and the archive of the current directory or of a directory that an import of this
+// run took its log from; the same file by device and inode, whatever the path, letter case or link.
+bool NamesDataFile(const Console& console, std::string_view path) {
+  for (const char* name : {kDatabaseName, kJournalName})
+    if (SameFile(path, name)) return true;
+  for (const char* name : kLogFileNames)
+    if (SameFile(path, name)) return true;
+  for (const std::string& directory : console.logDirectories) {
+    for (const char* name : kLogFileNames)
+      if (SameFile(path, directory + "\\" + name)) return true;
+  }
+  return false;
+}
+
 std::string OutputMenu(Console& console) {
   int row = kMenuTopRow;
   for (const char* entry : kMenuEntries) {
@@ -49,7 +65,7 @@ void ReportFilePrompt(Console& console, const FilePromptStyle& prompt, ReportRun
     if (prompt.bannerAfterEachTry) Banner(console);
     for (int i = 0; i < prompt.rowsClearedAfterEachTry; ++i) ClearRow(console, kFilePromptRow + i);
     // A data file is refused in the same way, so that no report can damage it.
-  } while (run.fileName.size() < kShortestFileName || NamesDataFile(run.fileName));
+  } while (run.fileName.size() < kShortestFileName || NamesDataFile(console, run.fileName));
 }
 
 const ListingStyle& ListingOf(const ReportStyle& style, ReportTarget target) {
