@@ -127,6 +127,5 @@ bool SameFile(std::string_view path, std::string_view other);
 // or anything else.
 enum class NameKind { kMissing, kLink, kOther };
 NameKind KindOfName(std::string_view path);
-std::vector<std::string> ListDirectory(std::string_view path);
 
 }  // namespace vintrel

@@ -142,12 +142,4 @@ NameKind KindOfName(std::string_view path) {
   RaiseFileFailure(FileOp::kStat, errno, path, resolved);
 }
 
-std::vector<std::string> ListDirectory(std::string_view path) {
-  std::string resolved = ResolvePath(path);
-  std::vector<std::string> names;
-  int error = ReadDirectoryEntries(resolved.empty() ? "." : resolved, names);
-  if (error != 0) RaiseFileFailure(FileOp::kList, error, path, resolved);
-  return names;
-}
-
 }  // namespace vintrel
