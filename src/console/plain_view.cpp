@@ -83,26 +83,19 @@ std::string ScreenText(const Screen& screen) {
   return text;
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
-      int error = errno;
-      RaiseStreamFailure(FileOp::kWrite, error, "standard output",
-                         FailureCodeForErrno(FileOp::kWrite, error));
-    }
-    done += static_cast<std::size_t>(n);
-  }
+void WriteScreen(int fd, const std::string& text) {
+  if (WriteAll(fd, text) == text.size()) return;
+  // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
+  int error = errno;
+  RaiseStreamFailure(FileOp::kWrite, error, "standard output",
+                     FailureCodeForErrno(FileOp::kWrite, error));
 }
 
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
   // Only whole screens at waits: a pipe or a log file gets no in-between states.
   if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
   if (state.written && state.writtenChanges == screen.changes) return;
-  WriteAll(state.outputFd, ScreenText(screen));
+  WriteScreen(state.outputFd, ScreenText(screen));
   state.written = true;
   state.writtenChanges = screen.changes;
 }

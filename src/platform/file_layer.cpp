@@ -29,9 +29,7 @@ constexpr int kGenerations = (1 << 30) / kFileSlots;
 constexpr std::int64_t kEndMarkWindow = 128;
 
 std::int64_t SizeOf(const OpenSlot& slot, bool& regular) {
-  struct stat status;
-  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
-    RaiseFileFailure(FileOp::kStat, errno, slot);
+  const struct stat status = StatusOf(slot);
   regular = S_ISREG(status.st_mode);
   return status.st_size;
 }
@@ -162,20 +160,21 @@ OpenSlot& SlotOf(FileId file) {
   return slot;
 }
 
-FileIdentity IdentityOf(FileId file) {
-  OpenSlot& slot = SlotOf(file);
+struct stat StatusOf(const OpenSlot& slot) {
   struct stat status;
   if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
     RaiseFileFailure(FileOp::kStat, errno, slot);
+  return status;
+}
+
+FileIdentity IdentityOf(FileId file) {
+  const struct stat status = StatusOf(SlotOf(file));
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                       static_cast<std::uint64_t>(status.st_ino)};
 }
 
 bool WrittenOnlyByUs(FileId file) {
-  OpenSlot& slot = SlotOf(file);
-  struct stat status;
-  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
-    RaiseFileFailure(FileOp::kStat, errno, slot);
+  const struct stat status = StatusOf(SlotOf(file));
   bool owner = status.st_uid == geteuid() || status.st_uid == 0;
   return owner && (status.st_mode & S_IWOTH) == 0;
 }

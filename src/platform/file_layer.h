@@ -43,6 +43,13 @@ long long FileOperationCount();
 // without regard to letter case against what exists (an exact match first). Components that match
 // nothing are kept as given, so a file to be created is created under its given name.
 std::string ResolvePath(std::string_view path);
+// A resolved path split at its last "/": the directory ("." when the path has none, "/" for a
+// name in the root) and the last name. Slashes at the end are dropped first.
+struct PathParts {
+  std::string_view directory;
+  std::string_view name;
+};
+PathParts SplitPath(std::string_view path);
 
 enum class OpenMode {
   kRead,             // must exist
@@ -87,6 +94,11 @@ FileId OpenPipe(std::string_view command);
 // The printer, chosen by the environment variable VINTREL_PRINTER: unset or empty, the device
 // /dev/lp0; "|command", OpenPipe(command); anything else, that file, appended (kAppendDevice).
 FileId OpenPrinter();
+
+// Writes all of `bytes` to a descriptor that is not a file of the table (standard output or
+// error), again after EINTR. Returns how many were written: all, or fewer with errno saying why.
+// A write that takes nothing is ENOSPC (the medium takes no more), never tried again.
+std::size_t WriteAll(int fd, std::string_view bytes);
 
 // Buffered write at the file's write position.
 void WriteFile(FileId file, std::string_view bytes);

@@ -16,11 +16,8 @@ namespace vintrel {
 
 namespace {
 
-std::string ParentOf(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string ParentOf(std::string_view path) {
+  return std::string(SplitPath(path).directory);
 }
 
 }  // namespace
@@ -110,8 +107,7 @@ bool StatIfExists(const std::string& resolved, struct stat& status) {
 }
 
 std::string LastComponent(const std::string& resolved) {
-  std::size_t slash = resolved.rfind('/');
-  return UpperCased(slash == std::string::npos ? resolved : resolved.substr(slash + 1));
+  return UpperCased(SplitPath(resolved).name);
 }
 
 }  // namespace

@@ -78,4 +78,11 @@ std::string ResolvePath(std::string_view typedPath) {
   return resolved;
 }
 
+PathParts SplitPath(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", path};
+  return {slash == 0 ? path.substr(0, 1) : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 }  // namespace vintrel

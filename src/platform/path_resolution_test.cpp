@@ -60,6 +60,26 @@ const ResolveCase kResolveCases[] = {
     {"", ""},
 };
 
+TEST(SplitPath, DirectoryAndLastName) {
+  struct {
+    const char* path;
+    const char* directory;
+    const char* name;
+  } cases[] = {
+      {"bbs/board/DOWNLOAD.TXT", "bbs/board", "DOWNLOAD.TXT"},
+      {"DOWNLOAD.TXT", ".", "DOWNLOAD.TXT"},
+      {"/DOWNLOAD.TXT", "/", "DOWNLOAD.TXT"},
+      {"bbs/board/", "bbs", "board"},
+      {"/", "/", ""},
+      {"", ".", ""},
+  };
+  for (const auto& c : cases) {
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(parts.directory, c.directory) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+  }
+}
+
 TEST_F(PathResolution, RelativePathsFromTheCurrentDirectory) {
   for (const ResolveCase& c : kResolveCases) EXPECT_EQ(ResolvePath(c.given), c.resolved) << c.given;
 }

@@ -40,9 +40,7 @@ struct Record {
 Record record;
 
 std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return std::string(SplitPath(path).directory);
 }
 
 bool StatPath(const std::string& path, struct stat& status) {
@@ -163,8 +161,7 @@ void LoseUnsyncedState() {
         }
         int fd = open(op->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
-          ssize_t written = write(fd, op->content.data(), op->content.size());
-          (void)written;
+          WriteAll(fd, op->content);
           close(fd);
         }
         struct stat status;
