@@ -16,6 +16,9 @@
 
 namespace vintrel {
 
+// Shows the screen before an operation that may take long (the hook SetBeforeBlocking set).
+void BeforeBlocking();
+
 // Counts one operation and returns the injected errno for it, or 0.
 int BeginFileOperation();
 

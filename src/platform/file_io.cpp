@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "platform/before_blocking.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"

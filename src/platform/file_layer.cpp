@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/before_blocking.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/platform_state.h"
 
 // The open-file table, opening and closing.
 
@@ -20,9 +20,10 @@ namespace vintrel {
 
 namespace {
 
-OpenSlot table[kFileSlots];
-// Counts the openings, so that every id is new: a closed one can never name a later file.
-int openings = 0;
+FileTable& Table() {
+  return Platform().files;
+}
+
 constexpr int kGenerations = (1 << 30) / kFileSlots;
 
 // How far back from the end of a text file an end-of-file mark is looked for when appending.
@@ -141,21 +142,23 @@ int CloseSlot(OpenSlot& slot) {
 
 int FreeSlot() {
   for (int index = 0; index < kFileSlots; ++index)
-    if (!table[index].inUse) return index;
+    if (!Table().slots[index].inUse) return index;
   RaiseFailure(kTooManyFiles);
 }
 
 OpenSlot& TakeSlot(int index) {
-  openings = (openings + 1) % kGenerations;
-  table[index] = OpenSlot{};
-  table[index].inUse = true;
-  table[index].id = openings * kFileSlots + index;
-  return table[index];
+  FileTable& table = Table();
+  table.openings = (table.openings + 1) % kGenerations;
+  OpenSlot& slot = table.slots[index];
+  slot = OpenSlot{};
+  slot.inUse = true;
+  slot.id = table.openings * kFileSlots + index;
+  return slot;
 }
 
 OpenSlot& SlotOf(FileId file) {
   if (file < 0) RaiseFailure(kBadFileNameOrNumber);
-  OpenSlot& slot = table[file % kFileSlots];
+  OpenSlot& slot = Table().slots[file % kFileSlots];
   if (!slot.inUse || slot.id != file) RaiseFailure(kBadFileNameOrNumber);
   return slot;
 }
@@ -255,7 +258,7 @@ void CloseFile(FileId file) {
 
 void CloseAllFiles() {
   int first = 0;
-  for (OpenSlot& slot : table) {
+  for (OpenSlot& slot : Table().slots) {
     if (!slot.inUse) continue;
     int code = CloseSlot(slot);
     if (first == 0) first = code;
@@ -264,8 +267,16 @@ void CloseAllFiles() {
 }
 
 void CloseAllFilesQuietly() {
-  for (OpenSlot& slot : table)
+  for (OpenSlot& slot : Table().slots)
     if (slot.inUse) CloseSlot(slot);
+}
+
+void SetBeforeBlocking(std::function<void()> hook) {
+  Table().beforeBlocking = std::move(hook);
+}
+
+void BeforeBlocking() {
+  if (Table().beforeBlocking) Table().beforeBlocking();
 }
 
 }  // namespace vintrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,11 @@ FileIdentity IdentityOf(FileId file);
 // Whether nobody but this program's user (or root) can have written the file: it is owned by
 // the effective user or by root, and others may not write it.
 bool WrittenOnlyByUs(FileId file);
+
+// What is on the screen should be on the terminal before the program waits on the system: the
+// file layer calls the hook before an operation that may take long (opening, renaming, removing,
+// syncing). The view sets it from above; without one nothing happens.
+void SetBeforeBlocking(std::function<void()> hook);
 
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(std::string_view path, OpenMode mode);

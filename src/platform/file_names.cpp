@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/ascii_text.h"
-#include "platform/before_blocking.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 

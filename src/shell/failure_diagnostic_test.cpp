@@ -27,12 +27,10 @@ class FailureDiagnosticTest : public TempDirTest {
   void SetUp() override {
     InstallSignalHandlers();
     TempDirTest::SetUp();
-    ClearFailureRecord();
   }
   void TearDown() override {
     unsetenv("VINTREL_PRINTER");
     TempDirTest::TearDown();
-    ClearFailureRecord();
   }
 };
 
