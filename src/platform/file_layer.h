@@ -12,6 +12,12 @@
 // Open files live in one table, so "close all files" (the main menu, the switch run, the error
 // trap) needs no list of its own. Writes are buffered in the table and reach the disk when the
 // buffer fills, on FlushFile, SyncFile and CloseFile.
+//
+// One unit in several files, which share file_internal.h and keep their state in
+// platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities),
+// file_io.cpp (reading and writing open files), file_names.cpp (renames, removes and looks at
+// names), path_resolution.cpp (DOS paths), printer_pipe.cpp (the printer and its command),
+// errno_mapping.cpp (errno to FailureCode, raising) and file_faults.cpp (the test hooks).
 
 namespace vintrel {
 
