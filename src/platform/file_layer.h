@@ -14,10 +14,11 @@
 // buffer fills, on FlushFile, SyncFile and CloseFile.
 //
 // One unit in several files, which share file_internal.h and keep their state in
-// platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities),
-// file_io.cpp (reading and writing open files), file_names.cpp (renames, removes and looks at
-// names), path_resolution.cpp (DOS paths), printer_pipe.cpp (the printer and its command),
-// errno_mapping.cpp (errno to FailureCode, raising) and file_faults.cpp (the test hooks).
+// platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities, the
+// standard descriptors), file_io.cpp (reading and writing open files), file_names.cpp (renames,
+// removes and looks at names), path_resolution.cpp (DOS paths), printer_pipe.cpp (the printer
+// and its command), errno_mapping.cpp (errno to FailureCode, raising) and file_faults.cpp (the
+// test hooks).
 
 namespace vintrel {
 
@@ -93,6 +94,12 @@ bool WrittenOnlyByUs(FileId file);
 // file layer calls the hook before an operation that may take long (opening, renaming, removing,
 // syncing). The view sets it from above; without one nothing happens.
 void SetBeforeBlocking(std::function<void()> hook);
+
+// A program started with descriptor 0, 1 or 2 closed would get its first data file as that
+// descriptor, and then write the screen into the database or read the database as keys. This
+// opens /dev/null on each of them that is closed; called before any file is opened. Returns 0,
+// or the FailureCode when /dev/null cannot be opened.
+int OpenClosedStandardDescriptors();
 
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(std::string_view path, OpenMode mode);
