@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+#include "console/terminal_state.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
@@ -36,14 +37,8 @@ struct PlainState {
   std::deque<std::string> keys;  // the bytes of a character code page 437 lacks, one key each
 };
 
-// A terminal's own mode while the plain view reads single keys from it.
-struct SavedTerminalMode {
-  bool saved = false;
-  int fd = -1;
-  termios mode{};
-};
-
-SavedTerminalMode savedMode;
+// The terminal's mode to give back, in the console's one record of the real terminal.
+SavedTerminalMode& savedMode = Terminal().plainMode;
 
 void RestoreTerminalMode() {
   if (!savedMode.saved) return;
@@ -64,8 +59,7 @@ void ReadSingleKeys(int fd) {
   mode.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &mode) != 0) return;
   savedMode.saved = true;
-  static bool registered = false;
-  if (!registered) registered = std::atexit(RestoreTerminalMode) == 0;
+  if (!savedMode.restoredAtExit) savedMode.restoredAtExit = std::atexit(RestoreTerminalMode) == 0;
 }
 
 std::string ScreenText(const Screen& screen) {
