@@ -59,6 +59,9 @@ struct TerminalState {
   SavedTerminalMode plainMode;
 };
 
-TerminalState& Terminal();
+inline TerminalState& Terminal() {
+  static TerminalState state;
+  return state;
+}
 
 }  // namespace vintrel

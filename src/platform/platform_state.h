@@ -13,6 +13,7 @@
 
 #include "platform/failure_record.h"
 #include "platform/file_internal.h"
+#include "platform/file_layer.h"
 
 // Everything the platform floor keeps from one call to the next, in one record; all else is
 // passed. The only other mutable value is the number of a signal that arrived (interrupt.cpp),
@@ -85,8 +86,15 @@ struct PlatformState {
   PowerLossRecord powerLoss;
 };
 
-PlatformState& Platform();
+inline PlatformState& Platform() {
+  static PlatformState state;
+  return state;
+}
+
 // For tests: closes every file still open, dropping failures, and starts from a fresh state.
-void FreshPlatform();
+inline void FreshPlatform() {
+  CloseAllFilesQuietly();
+  Platform() = PlatformState{};
+}
 
 }  // namespace vintrel
