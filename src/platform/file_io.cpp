@@ -17,7 +17,7 @@ namespace {
 
 // Writes all of `bytes` at `offset` (streams: where they stand); returns how many were written
 // before a failure, with errno set, or all of them.
-std::size_t WriteAll(const OpenSlot& slot, std::int64_t offset, std::string_view bytes) {
+std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_view bytes) {
   return WriteAllWith(bytes, [&](const char* data, std::size_t left, std::size_t done) {
     // A signal that cut a write short is not waited past: a pipe that takes nothing more would
     // block the next write for good.
@@ -63,7 +63,7 @@ void FlushSlot(OpenSlot& slot) {
   }
   std::size_t done = 0;
   try {
-    done = WriteAll(slot, slot.pendingStart, slot.pending);
+    done = WriteSlotAt(slot, slot.pendingStart, slot.pending);
   } catch (const Failure&) {
     // Interrupted by a signal: closing must not block on the same write again.
     slot.pending.clear();
@@ -126,7 +126,7 @@ void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes) {
   bool appending = slot.mode == OpenMode::kAppendText;
   int flags = appending ? fcntl(slot.fd, F_GETFL) : 0;
   if (appending) fcntl(slot.fd, F_SETFL, flags & ~O_APPEND);
-  std::size_t done = WriteAll(slot, offset, bytes);
+  std::size_t done = WriteSlotAt(slot, offset, bytes);
   int error = errno;
   if (appending) fcntl(slot.fd, F_SETFL, flags);
   if (done < bytes.size()) RaiseFileFailure(FileOp::kWrite, error, slot);
