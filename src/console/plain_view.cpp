@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "console/key_reader.h"
+#include "console/terminal_state.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
@@ -42,18 +43,8 @@ struct PlainState {
   TerminalInput input;
 };
 
-// A terminal's own mode while the plain view reads single keys from it.
-struct SavedTerminalMode {
-  volatile std::sig_atomic_t saved = false;
-  int fd = -1;
-  termios mode{};
-  termios singleKeys{};
-  struct sigaction stopAction {};  // what SIGTSTP and SIGCONT did before
-  struct sigaction continueAction {};
-};
-
-// Read by the job-control handlers, so not in the view's state.
-SavedTerminalMode savedMode;
+// The terminal's mode to give back, in the console's one record of the real terminal.
+SavedTerminalMode& savedMode = Terminal().plainMode;
 
 bool InForeground() {
   return tcgetpgrp(savedMode.fd) == getpgrp();
@@ -122,8 +113,7 @@ void ReadSingleKeys(int fd) {
   savedMode.singleKeys = mode;
   savedMode.saved = true;
   WatchJobControl();
-  static bool registered = false;
-  if (!registered) registered = std::atexit(RestoreTerminalMode) == 0;
+  if (!savedMode.restoredAtExit) savedMode.restoredAtExit = std::atexit(RestoreTerminalMode) == 0;
 }
 
 std::string ScreenText(const Screen& screen) {
@@ -141,26 +131,19 @@ std::string ScreenText(const Screen& screen) {
   return text;
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
-      int error = errno;
-      RaiseStreamFailure(FileOp::kWrite, error, "standard output",
-                         FailureCodeForErrno(FileOp::kWrite, error));
-    }
-    done += static_cast<std::size_t>(n);
-  }
+void WriteScreen(int fd, const std::string& text) {
+  if (WriteAll(fd, text) == text.size()) return;
+  // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
+  int error = errno;
+  RaiseStreamFailure(FileOp::kWrite, error, "standard output",
+                     FailureCodeForErrno(FileOp::kWrite, error));
 }
 
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
   // Only whole screens at waits: a pipe or a log file gets no in-between states.
   if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
   if (state.written && state.writtenChanges == screen.changes) return;
-  WriteAll(state.outputFd, ScreenText(screen));
+  WriteScreen(state.outputFd, ScreenText(screen));
   state.written = true;
   state.writtenChanges = screen.changes;
 }

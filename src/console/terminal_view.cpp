@@ -14,6 +14,7 @@
 #include "console/key_reader.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_main_screen.h"
+#include "console/terminal_state.h"
 #include "console/terminal_viewport.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -40,22 +41,8 @@ constexpr int kWaitMilliseconds = 100;
 constexpr int kDeadInputLimit = 50;
 constexpr auto kDeadInputTime = std::chrono::milliseconds(5);
 
-struct TerminalState {
-  bool running = false;
-  SCREEN* terminal = nullptr;
-  const Console* console = nullptr;
-  std::array<wchar_t, 256> glyphs{};  // what each byte is drawn as in the current locale
-  Viewport view;                      // the part of the screen the terminal shows
-  std::array<std::array<std::uint8_t, Screen::kColumns>, Screen::kRows> drawn{};
-  std::array<bool, Screen::kRows> rowDrawn{};
-  int cursorShown = -1;  // as last set: 0 hidden, 1 shown, -1 unknown
-  Clock::time_point lastPaint{};
-  std::uint64_t paintedChanges = 0;  // the screen's change count at the last paint
-  KeyQueue keys;
-  TerminalInput input;
-};
-
-TerminalState state;
+// What lasts between calls, in the console's one record of the real terminal.
+TerminalViewState& state = Terminal().view;
 
 // A glyph the locale cannot encode (a terminal that is not UTF-8) is drawn as its ASCII stand-in.
 void ChooseGlyphs() {
@@ -225,7 +212,7 @@ bool StartTerminalView(Console& console) {
   if (terminal == nullptr) return false;
   set_term(terminal);
   StayOnMainScreen();
-  state = TerminalState{};
+  state = TerminalViewState{};
   state.running = true;
   state.terminal = terminal;
   state.console = &console;

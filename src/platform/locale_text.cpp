@@ -1,7 +1,5 @@
 #include "platform/locale_text.h"
 
-#include <langinfo.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -93,12 +91,6 @@ std::string PrintableInLocale(std::string_view text) {
     at += length;
   }
   return out;
-}
-
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace vintrel

@@ -24,7 +24,4 @@ std::string TextForLocale(std::string_view text);
 // decode each become "?", so that no name in a message can move the cursor or start a sequence.
 std::string PrintableInLocale(std::string_view text);
 
-// Whether the locale's character set is UTF-8 (the terminal can show every glyph).
-bool LocaleIsUtf8();
-
 }  // namespace vintrel

@@ -12,11 +12,13 @@
 #include "platform/failure_record.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/platform_state.h"
 #include "testing/locale_scope.h"
 #include "testing/program_runner.h"
 #include "testing/temp_directory.h"
 #include "testing/test_temp_dir.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 namespace vintrel {
 namespace {
@@ -27,12 +29,10 @@ class FailureDiagnosticTest : public TempDirTest {
   void SetUp() override {
     InstallSignalHandlers();
     TempDirTest::SetUp();
-    ClearFailureRecord();
   }
   void TearDown() override {
     unsetenv("VINTREL_PRINTER");
     TempDirTest::TearDown();
-    ClearFailureRecord();
   }
 };
 
@@ -101,7 +101,7 @@ TEST_F(FailureDiagnosticTest, NamesAreShownInTheLocalesSetWithoutControlBytes) {
   for (const auto& c : cases) {
     LocaleScope locale(c.locale);
     if (!locale.available) continue;
-    ClearFailureRecord();
+    FreshPlatform();
     int code = FailureOf([&] {
       NoteFileFailure(FileOp::kOpen, ENOENT, c.given, c.resolved, false);
       RaiseFailure(kFileNotFound);
@@ -226,8 +226,7 @@ TEST(FailureDiagnosticProgram, InARealTerminalBelowTheMessage) {
   std::size_t message = screen.find("\n\n\nError - File / Path / Disk Error -\n");
   ASSERT_NE(message, std::string::npos) << screen;
   EXPECT_GT(screen.find(line), message) << screen;
-  for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitForFile("status.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=76\n");
 }
 

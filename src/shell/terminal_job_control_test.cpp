@@ -8,6 +8,7 @@
 #include "testing/temp_directory.h"
 #include "testing/terminal_table.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 // Ctrl-Z and fg in an interactive shell: the program takes single keys again afterwards, in plain
 // mode as in the full-screen view, and the shell gets its terminal mode back at the end.
@@ -38,17 +39,21 @@ TEST_P(TerminalJobControlTest, SingleKeysAgainAfterCtrlZAndFg) {
   tmux.Keys("C-z");
   ASSERT_TRUE(tmux.WaitFor("Stopped")) << tmux.Screen();
   tmux.Keys("fg Enter");
+  // The operator's pause after fg.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   // One key without Enter opens the output menu, and no Enter is left over for its question.
   tmux.Keys("2");
   ASSERT_TRUE(tmux.WaitFor("4) Exit this menu", 3000)) << tmux.Screen();
   tmux.Keys("4");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string screen = tmux.Screen();
+    const std::size_t menu = screen.rfind("Please Enter your selection:");
+    const std::size_t output = screen.rfind("4) Exit this menu");
+    return menu != std::string::npos && (output == std::string::npos || menu > output);
+  })) << tmux.Screen();
   tmux.Keys("9");
-  for (int i = 0; i < 100 && ReadWholeFile("stty.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForFile("stty.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n") << tmux.Screen();
   const std::string mode = ReadWholeFile("stty.txt");
   EXPECT_NE(mode.find(" icanon"), std::string::npos) << mode;

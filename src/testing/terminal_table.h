@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "testing/import_fixture.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 // The terminals operators run the program on, for the end-to-end tests in tmux: each TERM with
 // the bytes its terminal really sends for the keypad (in the mode the program leaves it in) and
@@ -155,13 +154,7 @@ struct TerminalSession {
            (terminal.term != nullptr ? "TERM=" + std::string(terminal.term) : "-u TERM") + " " +
            locale;
   }
-  std::string Status() const {
-    std::string status;
-    for (int i = 0; i < 200 && (status = ReadWholeFile("status.txt")).empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return status;
-  }
+  std::string Status() const { return WaitForFile("status.txt"); }
   std::string Screen() const { return tmux.Screen(); }
   std::string All() const { return tmux.Screen(true); }
   // The same with the lines the terminal wrapped joined again.
@@ -180,15 +173,11 @@ struct TerminalSession {
   }
   // Waits for a screen with `text` after `before` (from Shown); the full-screen view replaces the
   // screen, so there the text only needs to be on it.
-  bool WaitForNext(const std::string& text, std::size_t before, int milliseconds = 10000) const {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-      if (terminal.plain ? Occurrences(All(), text) > before
-                         : Screen().find(text) != std::string::npos) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+  bool WaitForNext(const std::string& text, std::size_t before) const {
+    return WaitUntil([&] {
+      return terminal.plain ? Occurrences(All(), text) > before
+                            : Screen().find(text) != std::string::npos;
+    });
   }
   // Sends `hex` and waits for the next screen with `text`.
   bool SendAndWaitFor(const std::string& hex, const std::string& text) const {
@@ -209,11 +198,7 @@ struct TerminalSession {
     return answer;
   }
   bool WaitForAnswer(const std::string& prompt, const std::string& expected) const {
-    for (int waited = 0; waited < 5000; waited += 50) {
-      if (Answer(prompt) == expected) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil([&] { return Answer(prompt) == expected; });
   }
 };
 
