@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "stats/glyph_text.h"
 #include "stats/stats_report.h"
 
@@ -25,6 +27,16 @@ void Text(std::string& out, const char* key, const std::string& value) {
     out += "null";
   } else {
     AppendJsonString(out, value);
+  }
+}
+
+// A name filter given blank is "", one not given null.
+void Text(std::string& out, const char* key, const std::optional<std::string>& value) {
+  Key(out, key);
+  if (value) {
+    AppendJsonString(out, *value);
+  } else {
+    out += "null";
   }
 }
 
