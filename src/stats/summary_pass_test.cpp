@@ -1,9 +1,6 @@
 #include "stats/summary_pass.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +9,11 @@
 #include <thread>
 
 #include "platform/failure.h"
+#include "platform/file_layer.h"
 #include "stats/database_file.h"
 #include "stats/stats_report.h"
+#include "testing/failure_capture.h"
+#include "testing/fifo_feeder.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {
@@ -97,19 +97,8 @@ TEST(SummaryPass, APipeIsReadAsOneStream) {
   TempDirectory directory;
   const std::string bytes = VariedRecords(3000);
   WriteWholeFile("TALVEX.DAT", bytes);
-  ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
-  // A reader of our own from the start, so that the writer never waits for one, and drained at
-  // the end, so that it never waits to write when the pass has failed.
-  int keeper = open("PIPE.DAT", O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(keeper, 0);
-  std::thread writer([&] {
-    std::ofstream out("PIPE.DAT", std::ios::binary);
-    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
-      out.write(bytes.data() + at,
-                static_cast<std::streamsize>(std::min<std::size_t>(1000, bytes.size() - at)));
-      out.flush();
-    }
-  });
+  FifoFeeder feeder("PIPE.DAT", bytes);
+  ASSERT_TRUE(feeder.Ready());
   std::string figures[2];
   const char* paths[2] = {"TALVEX.DAT", "PIPE.DAT"};
   setenv("VINTREL_STATS_THREADS", "4", 1);
@@ -124,15 +113,48 @@ TEST(SummaryPass, APipeIsReadAsOneStream) {
     figures[i] = JsonSummary(report);
   }
   unsetenv("VINTREL_STATS_THREADS");
-  fcntl(keeper, F_SETFL, 0);
-  char rest[4096];
-  while (read(keeper, rest, sizeof rest) > 0) {
-  }
-  close(keeper);
-  writer.join();
   EXPECT_NE(figures[0].find("\"records_read\":3000"), std::string::npos)
       << figures[0].substr(0, 600);
   EXPECT_EQ(figures[1], figures[0]);
+}
+
+// Four threads, and one file operation of the pass made to fail: the open, the length, or a
+// read, which lands in whichever thread reads then. The Failure comes out of CountSummary with
+// its code and the database's name as its subject, and the file is closed, so the same pass then
+// runs whole. Run under ThreadSanitizer (the tsan preset), this is also the check that the
+// threads share nothing they write.
+TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
+  TempDirectory directory;
+  WriteWholeFile("TALVEX.DAT", VariedRecords(static_cast<int>(kBlockRecords) * 3 + 77));
+  const std::string whole = OutputsAfterPass(RecordFilter{}, "1");
+  struct Case {
+    long long nth;  // the file operation that fails: 1 lists the directory for the name in any
+                    // letter case, 2 opens, 3 asks the length, then the reads
+    int error;
+    int code;
+    const char* subject;
+  } cases[] = {
+      {1, EMFILE, kTooManyFiles, "."},
+      {2, EMFILE, kTooManyFiles, "TALVEX.DAT"},
+      {2, EACCES, kPermissionDenied, "TALVEX.DAT"},
+      {3, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {4, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {6, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {9, ENOMEM, kOutOfMemory, "TALVEX.DAT"},
+  };
+  for (const Case& c : cases) {
+    setenv("VINTREL_STATS_THREADS", "4", 1);
+    InjectFileFault(c.nth, c.error);
+    Failure failure = WholeFailureOf([] {
+      StatsSummary summary;
+      CountSummary("TALVEX.DAT", RecordFilter{}, summary);
+    });
+    InjectFileFault(0, 0);
+    unsetenv("VINTREL_STATS_THREADS");
+    EXPECT_EQ(failure.code, c.code) << "operation " << c.nth;
+    EXPECT_EQ(failure.subject, c.subject) << "operation " << c.nth;
+    EXPECT_EQ(OutputsAfterPass(RecordFilter{}, "4"), whole) << "after operation " << c.nth;
+  }
 }
 
 }  // namespace
