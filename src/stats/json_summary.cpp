@@ -142,6 +142,15 @@ std::string JsonSummary(const StatsReport& report) {
   Ranked(out, "top_files", "file", "", report.figures.topFiles, true);
   Ranked(out, "top_downloaders", "user", "downloads", report.figures.topDownloaders, false);
   Ranked(out, "top_uploaders", "user", "uploads", report.figures.topUploaders, false);
+  out += ",\n  ";
+  Number(out, "outside_board_years", summary.outsideYears);
+  out += ",\n  \"outside_board_years_records\":[";
+  for (std::size_t i = 0; i < summary.firstOutside.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(summary.firstOutside[i]);
+  }
+  out += "],\n  \"board_years\":[" + std::to_string(kFirstBoardYear) + ',' +
+         std::to_string(summary.lastBoardYear) + ']';
   out += "\n}\n";
   return out;
 }

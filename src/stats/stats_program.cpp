@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/clock.h"
 #include "stats/csv_records.h"
 #include "stats/database_file.h"
 #include "stats/glyph_text.h"
@@ -63,6 +64,7 @@ void Run(const StatsOptions& options) {
   if (options.output == StatsOutput::kVersion) return WriteText(StatsVersionText());
   const std::string path = DatabaseName(options.database);
   StatsSummary summary;
+  summary.lastBoardYear = std::stoi(SystemToday().substr(6)) + 1;
   if (options.output == StatsOutput::kCsv) {
     WriteOutput(StandardOutputSink(),
                 [&](OutputSink& sink) { WriteCsv(sink, path, options, summary); });

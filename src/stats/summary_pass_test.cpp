@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -155,6 +156,60 @@ TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
     EXPECT_EQ(failure.subject, c.subject) << "operation " << c.nth;
     EXPECT_EQ(OutputsAfterPass(RecordFilter{}, "4"), whole) << "after operation " << c.nth;
   }
+}
+
+// Valid dates outside the board's years (1980 to the current year + 1, here 2027) are a figure
+// of their own, with the numbers of their first records, in whichever part they lie; the charts
+// and the years span the board's years only, the boundary years included.
+TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
+  TempDirectory directory;
+  std::string bytes;
+  const std::map<int, const char*> stray = {{3, "01010000"},   {500, "12319999"},
+                                            {700, "12311979"}, {800, "01012028"},
+                                            {900, "06302100"}, {950, "02292000"}};
+  for (int number = 1; number <= 1000; ++number) {
+    TransferRecord record;
+    SetTextField(record, kKindField, number % 2 ? "D" : "U");
+    SetTextField(record, kUserNameField, "USER");
+    SetTextField(record, kFileNameField, "F.ZIP");
+    SetTextField(record, kTimeField, "1200");
+    const char* date = number % 3 ? "03152020" : "11302021";
+    if (number == 10) date = "01011980";
+    if (number == 20) date = "12312027";
+    if (stray.count(number)) date = stray.at(number);
+    SetTextField(record, kDateField, date);
+    bytes.append(record.bytes.data(), kRecordSize);
+  }
+  WriteWholeFile("TALVEX.DAT", bytes);
+  std::string outputs[2];
+  for (int i = 0; i < 2; ++i) {
+    setenv("VINTREL_STATS_THREADS", i ? "4" : "1", 1);
+    StatsSummary summary;
+    summary.lastBoardYear = 2027;
+    CountSummary("TALVEX.DAT", RecordFilter{}, summary);
+    unsetenv("VINTREL_STATS_THREADS");
+    EXPECT_EQ(summary.outsideYears, 5u);  // 02-29-2000 is a board's date
+    EXPECT_EQ(summary.firstOutside, (std::vector<std::uint64_t>{3, 500, 700, 800, 900}));
+    EXPECT_EQ(summary.firstDate, 19800101);
+    EXPECT_EQ(summary.lastDate, 20271231);
+    StatsReport report{"TALVEX.DAT", {}, &summary, FiguresOf(summary, kPageTopCount)};
+    EXPECT_EQ(report.figures.months.size(), 48u * 12);
+    EXPECT_EQ(report.figures.years.front().year, 1980);
+    EXPECT_EQ(report.figures.years.back().year, 2027);
+    std::uint64_t dated = 0;
+    for (const MonthCounts& month : report.figures.months) dated += Transfers(month.kinds);
+    EXPECT_EQ(dated + summary.outsideYears, 1000u);
+    outputs[i] = TextSummary(report) + JsonSummary(report);
+    EXPECT_NE(outputs[i].find("Outside board's years              5\n"
+                              "  their first records 3, 500, 700, 800, 900\n"),
+              std::string::npos)
+        << outputs[i];
+    EXPECT_NE(outputs[i].find("\"outside_board_years\":5,\n"
+                              "  \"outside_board_years_records\":[3,500,700,800,900],\n"
+                              "  \"board_years\":[1980,2027]"),
+              std::string::npos);
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "stats/glyph_text.h"
@@ -15,9 +16,18 @@ std::string GroupedCount(std::uint64_t count) {
   return grouped;
 }
 
+std::string RecordNumbersText(const std::vector<std::uint64_t>& numbers) {
+  std::string text;
+  for (std::uint64_t number : numbers) {
+    if (!text.empty()) text += ", ";
+    text += GroupedCount(number);
+  }
+  return text;
+}
+
 std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
   auto date = [](int order) { return order ? BoardDateText(order) : std::string("none"); };
-  return {
+  std::vector<LabelledFigure> figures = {
       {"Records", GroupedCount(Transfers(summary.kinds))},
       {"First date", date(summary.firstDate)},
       {"Last date", date(summary.lastDate)},
@@ -28,9 +38,18 @@ std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
       {"Distinct files", GroupedCount(summary.files.size)},
       {"Invalid dates", GroupedCount(summary.invalidDates)},
       {"Invalid times", GroupedCount(summary.invalidTimes)},
+      {"Outside board's years", GroupedCount(summary.outsideYears)},
       {"Records read", GroupedCount(summary.recordsRead)},
       {"Partial record bytes", GroupedCount(summary.partialBytes)},
   };
+  // Where to look for the stray dates, right after their count.
+  if (summary.outsideYears > 0) {
+    auto at = std::find_if(figures.begin(), figures.end(), [](const LabelledFigure& figure) {
+      return std::string_view(figure.label) == "Outside board's years";
+    });
+    figures.insert(at + 1, {kOutsideRecordsLabel, RecordNumbersText(summary.firstOutside)});
+  }
+  return figures;
 }
 
 std::string SelectionText(const FilterText& filters) {
