@@ -90,7 +90,15 @@ TEST(StatsFigures, EmptySelectionHasNoSpan) {
   EXPECT_NE(TextSummary(report).find("First date" + std::string(22, ' ') + "none\n"),
             std::string::npos);
   EXPECT_NE(JsonSummary(report).find("\"first_date\":null"), std::string::npos);
-  EXPECT_NE(HtmlPage(report).find("No record with a valid date."), std::string::npos);
+  // The page of an empty database says so, with no chart, legend or empty table.
+  std::string page = HtmlPage(report);
+  std::size_t said = 0;
+  for (std::size_t at = page.find("No records."); at != std::string::npos;
+       at = page.find("No records.", at + 1))
+    ++said;
+  EXPECT_EQ(said, 3u) << page;
+  for (const char* absent : {"<svg", "class=\"legend\"", "<table", "<details"})
+    EXPECT_EQ(page.find(absent), std::string::npos) << absent;
 }
 
 TEST(StatsFigures, GridStepCoversTheHighestBarInOneToFourSteps) {
