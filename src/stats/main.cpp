@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/locale_text.h"
-#include "platform/standard_descriptors.h"
+#include "platform/file_layer.h"
 #include "stats/stats_program.h"
 
 int main(int argc, char** argv) {
