@@ -55,8 +55,8 @@ th{background:var(--card)}td.n,th.n{text-align:right;white-space:nowrap;
 td.name{white-space:pre-wrap;overflow-wrap:anywhere;font-family:ui-monospace,monospace}
 p.empty{color:var(--muted);font-style:italic}
 @media (max-width:480px){body{padding:8px}th,td{padding:3px 3px;font-size:.88em}}
-@media print{body{max-width:none;padding:0}section,figure,tr{break-inside:avoid}
- details{display:block}*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
+@media print{body{max-width:none;padding:0}section.charted,dl.figures div,tr{break-inside:avoid}h2{break-after:avoid}
+ *{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
 )";
 
 void AppendHead(std::string& out, const StatsReport& report) {
@@ -100,7 +100,7 @@ void AppendEmpty(std::string& out, const char* text) {
 }
 
 void AppendMonthSection(std::string& out, const StatsReport& report) {
-  out += "<section><h2>Transfers per month</h2>\n";
+  out += "<section class=\"charted\"><h2>Transfers per month</h2>\n";
   if (Transfers(report.summary->kinds) == 0) {
     AppendEmpty(out, "No records.");
   } else if (report.figures.months.empty()) {
@@ -114,7 +114,7 @@ void AppendMonthSection(std::string& out, const StatsReport& report) {
 }
 
 void AppendHourSection(std::string& out, const StatsReport& report) {
-  out += "<section><h2>Transfers by hour of day</h2>\n";
+  out += "<section class=\"charted\"><h2>Transfers by hour of day</h2>\n";
   if (Transfers(report.summary->kinds) == 0) {
     AppendEmpty(out, "No records.");
   } else {
