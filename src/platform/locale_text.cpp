@@ -1,6 +1,9 @@
 #include "platform/locale_text.h"
 
+#include <langinfo.h>
+
 #include <climits>
+#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -91,6 +94,16 @@ std::string PrintableInLocale(std::string_view text) {
     at += length;
   }
   return out;
+}
+
+void UseLocaleOfEnvironment() {
+  std::setlocale(LC_CTYPE, "");
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace vintrel

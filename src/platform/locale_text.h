@@ -24,4 +24,10 @@ std::string TextForLocale(std::string_view text);
 // decode each become "?", so that no name in a message can move the cursor or start a sequence.
 std::string PrintableInLocale(std::string_view text);
 
+// Takes the character set (LC_CTYPE) from the environment, as a program does at start-up.
+void UseLocaleOfEnvironment();
+
+// Whether the locale's character set is UTF-8 (the terminal can show every glyph).
+bool LocaleIsUtf8();
+
 }  // namespace vintrel
