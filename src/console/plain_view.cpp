@@ -84,9 +84,12 @@ void WatchJobControl() {
   action.sa_flags = 0;  // no SA_RESTART: a wait in poll looks again
   action.sa_handler = ResumeSingleKeys;
   sigaction(SIGCONT, &action, &savedMode.continueAction);
+  // A program started with Ctrl-Z ignored (by a shell without job control) keeps ignoring it.
+  sigaction(SIGTSTP, nullptr, &savedMode.stopAction);
+  if (savedMode.stopAction.sa_handler == SIG_IGN) return;
   sigaddset(&action.sa_mask, SIGCONT);
   action.sa_handler = StopWithTerminalMode;
-  sigaction(SIGTSTP, &action, &savedMode.stopAction);
+  sigaction(SIGTSTP, &action, nullptr);
 }
 
 void RestoreTerminalMode() {

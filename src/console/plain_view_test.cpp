@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -188,6 +189,37 @@ TEST(PlainViewOnATerminal, DecodesSequencesAndCharactersAsTheTerminalViewDoes) {
                                   "\r"};
   for (const std::string& key : expected) EXPECT_EQ(console.nextKey(true), key);
   StopPlainView();
+  close(terminal);
+  close(master);
+}
+
+// On a terminal the view takes Ctrl-Z over while it runs (to give the terminal back for the stop),
+// unless the program was started with Ctrl-Z ignored; either way the old action comes back.
+TEST(PlainViewOnATerminal, TakesCtrlZOverOnlyWhereItWasNotIgnored) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  for (auto before : {SIG_DFL, SIG_IGN}) {
+    signal(SIGTSTP, before);
+    Console console;
+    StartPlainView(console, terminal, terminal);
+    struct sigaction during {};
+    sigaction(SIGTSTP, nullptr, &during);
+    if (before == SIG_IGN) {
+      EXPECT_EQ(during.sa_handler, SIG_IGN);
+    } else {
+      EXPECT_NE(during.sa_handler, SIG_DFL);
+      EXPECT_NE(during.sa_handler, SIG_IGN);
+    }
+    StopPlainView();
+    struct sigaction after {};
+    sigaction(SIGTSTP, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before);
+  }
+  signal(SIGTSTP, SIG_DFL);
   close(terminal);
   close(master);
 }
