@@ -86,7 +86,8 @@ void DrawRow(const Screen& screen, int row) {
 
 // A view that moved or changed its size is drawn afresh.
 void FollowCursor(const Screen& screen) {
-  Viewport view = ChooseViewport(LINES, COLS, screen.cursorRow);
+  Viewport view =
+      ChooseViewport(LINES, COLS, screen.askingRow > 0 ? screen.askingRow : screen.cursorRow);
   if (view == state.view) return;
   state.view = view;
   clear();

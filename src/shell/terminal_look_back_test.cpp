@@ -10,9 +10,10 @@
 #include "testing/terminal_table.h"
 #include "testing/tmux_driver.h"
 
-// Home, End and Up at the wait that closes a screen listing, as each terminal sends them (a
-// VT220's Find and Select keys, PuTTY's Up that its description calls scroll-back), page the
-// listing instead of ending the wait.
+// A screen listing paused by a key, and Home, End and Up at the wait that closes it, as each
+// terminal sends them (a VT220's Find and Select keys, PuTTY's Up that its description calls
+// scroll-back): the pause shows its hint, and the keys page the listing instead of ending the
+// wait.
 
 namespace vintrel {
 namespace {
@@ -31,13 +32,25 @@ std::string FortyTransfers() {
 
 class TerminalLookBackTest : public testing::TestWithParam<TerminalCase> {};
 
-TEST_P(TerminalLookBackTest, HomeEndAndUpPageTheListing) {
+TEST_P(TerminalLookBackTest, APauseShowsItsHintAndHomeEndAndUpPageTheListing) {
   const auto [terminal, size] = GetParam();
   SKIP_WITHOUT_TERMINAL(terminal);
   TerminalSession run(terminal, size, "LC_ALL=C.UTF-8", FortyTransfers());
   ASSERT_TRUE(run.tmux.WaitFor("Please Enter your selection:")) << run.Screen();
   ASSERT_TRUE(run.SendAndWaitFor("34", "1) Output to screen")) << run.Screen();
-  ASSERT_TRUE(run.SendAndWaitFor("31", "Press a key to continue.")) << run.Screen();
+  if (terminal.plain) {
+    // Plain mode never polls the keys, so nothing pauses the listing there.
+    ASSERT_TRUE(run.SendAndWaitFor("31", "Press a key to continue.")) << run.Screen();
+  } else {
+    // A key typed ahead pauses the listing at its start: the pause asks on the hint row, which a
+    // short terminal shows too, and which stays until the next key.
+    ASSERT_TRUE(run.SendAndWaitFor("31 78", "Press a Key to stop/start scroll.")) << run.Screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(run.Screen().find("Press a Key to stop/start scroll."), std::string::npos)
+        << run.Screen();
+    EXPECT_EQ(run.Screen().find("Press a key to continue."), std::string::npos) << run.Screen();
+    ASSERT_TRUE(run.SendAndWaitFor("79", "Press a key to continue.")) << run.Screen();
+  }
   ASSERT_TRUE(run.WaitForNext("FILE40.ZIP", 0)) << run.Screen();
   const std::size_t menus = run.Shown("Please Enter your selection:");
 
