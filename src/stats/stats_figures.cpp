@@ -27,7 +27,7 @@ std::vector<RankedName> TopNames(const NameTable<Width, Counts>& table, std::siz
   std::vector<RankedName> ranked;
   for (std::size_t i = 0; i < kept; ++i) {
     RankedName name{std::string(KeyText(*entries[i].key)), countOf(*entries[i].counts), {}};
-    if constexpr (std::is_same_v<Counts, KindCounts>) name.kinds = *entries[i].counts;
+    if constexpr (std::is_same_v<Counts, FileCounts>) name.kinds = entries[i].counts->kinds;
     ranked.push_back(std::move(name));
   }
   return ranked;
@@ -37,9 +37,9 @@ std::vector<RankedName> TopNames(const NameTable<Width, Counts>& table, std::siz
 
 StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
   StatsFigures figures;
+  int first = summary.firstDate != 0 ? MonthSlotOf(summary.firstDate) : 0;
   if (summary.firstDate != 0) {
-    int first = summary.firstDate / 10000 * 12 + summary.firstDate / 100 % 100 - 1;
-    int last = summary.lastDate / 10000 * 12 + summary.lastDate / 100 % 100 - 1;
+    int last = MonthSlotOf(summary.lastDate);
     for (int slot = first; slot <= last; ++slot) {
       const KindCounts& kinds = summary.months[slot];
       figures.months.push_back({slot / 12, slot % 12 + 1, kinds});
@@ -52,8 +52,12 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
       year.neither += kinds.neither;
     }
   }
+  ForEachName(summary.userMonths, [&](const UserMonthKey& key, const NoCounts&) {
+    std::size_t at = static_cast<std::size_t>(MonthSlotOfUserMonthKey(key) - first);
+    if (at < figures.months.size()) ++figures.months[at].users;
+  });
   figures.topFiles =
-      TopNames(summary.files, topCount, [](const KindCounts& c) { return Transfers(c); });
+      TopNames(summary.files, topCount, [](const FileCounts& c) { return Transfers(c.kinds); });
   figures.topDownloaders =
       TopNames(summary.users, topCount, [](const UserCounts& c) { return c.downloads; });
   figures.topUploaders =

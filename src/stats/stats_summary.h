@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,20 @@
 
 namespace vintrel {
 
+// A user's counters, which the user ledger is made from. Dates are DateOrders, 0 while none.
 struct UserCounts {
-  std::uint64_t downloads;
-  std::uint64_t uploads;
+  std::uint64_t downloads = 0;
+  std::uint64_t uploads = 0;
+  int firstDate = 0;  // the earliest and latest valid date
+  int lastDate = 0;
+  // Days with a transfer: a day counts when the user's record before (in the order of the file)
+  // had another valid date, so records in the order the board logged them count each day once.
+  std::uint32_t days = 0;
+  int previousDate = 0;  // the valid date of the user's latest record so far
+  int firstSeen = 0;     // the valid date of the user's first record, where a part begins
 };
+
+inline constexpr std::uint32_t kNoUploader = UINT32_MAX;
 
 struct KindCounts {
   std::uint64_t downloads = 0;
@@ -29,8 +40,41 @@ inline std::uint64_t Transfers(const KindCounts& counts) {
   return counts.downloads + counts.uploads + counts.neither;
 }
 
+// A file's counters, which the file ledger is made from. "First upload" is the file's first
+// upload in the order of the file, the order the board logged the transfers in.
+struct FileCounts {
+  KindCounts kinds;
+  std::uint64_t downloadsSinceUpload = 0;  // downloads after the first upload
+  int firstUploadDate = 0;                 // its date, 0 when the date is not valid
+  int lastDownloadDate = 0;                // the latest valid date of a download
+  std::uint32_t uploader = kNoUploader;    // the first upload's user, an index of `users`
+};
+
+// A user and a month slot, one key per user and month with a selected record: the distinct
+// users of a month are counted from these keys once the pass is over.
+inline constexpr std::size_t kUserMonthKeyWidth = 28;
+using UserMonthKey = std::array<char, kUserMonthKeyWidth>;
+struct NoCounts {};
+
+inline void MakeUserMonthKey(const UserKey& user, int monthSlot, UserMonthKey& key) {
+  std::memcpy(key.data(), user.data(), kUserKeyWidth);
+  key[kUserKeyWidth] = static_cast<char>(monthSlot & 0xFF);
+  key[kUserKeyWidth + 1] = static_cast<char>(monthSlot >> 8 & 0xFF);
+  key[kUserKeyWidth + 2] = static_cast<char>(monthSlot >> 16 & 0xFF);
+}
+
+inline int MonthSlotOfUserMonthKey(const UserMonthKey& key) {
+  auto byte = [&key](std::size_t at) { return static_cast<unsigned char>(key[at]); };
+  return byte(kUserKeyWidth) | byte(kUserKeyWidth + 1) << 8 | byte(kUserKeyWidth + 2) << 16;
+}
+
 inline constexpr int kYearCount = 10000;
 inline constexpr int kMonthSlots = kYearCount * 12;
+
+// The slot of a DateOrder's month: year * 12 + month - 1.
+inline int MonthSlotOf(int order) {
+  return order / 10000 * 12 + order / 100 % 100 - 1;
+}
 
 // The last valid stored date counted and where it counts: records come in time order, so most
 // repeat the date of the record before them, and one comparison replaces checking the date.
@@ -38,6 +82,7 @@ struct DateMemo {
   std::uint64_t stored = 0;
   int order = 0;  // its DateOrder; 0 while nothing is held
   int monthSlot = 0;
+  int weekday = 0;  // 0 Monday to 6 Sunday
 };
 
 struct StatsSummary {
@@ -51,8 +96,11 @@ struct StatsSummary {
   // Per month of every year 0 to 9999: 120,000 slots (2.9 MB), the same for every database.
   std::vector<KindCounts> months = std::vector<KindCounts>(kMonthSlots);
   std::array<std::uint64_t, 24> hours{};
+  std::array<std::uint64_t, 7> weekdays{};  // records with a valid date, Monday first
+  std::array<std::array<std::uint64_t, 24>, 7> weekHours{};  // ... and a valid time as well
   NameTable<kUserKeyWidth, UserCounts> users;
-  NameTable<kFileKeyWidth, KindCounts> files;
+  NameTable<kFileKeyWidth, FileCounts> files;
+  NameTable<kUserMonthKeyWidth, NoCounts> userMonths;
   DateMemo dateMemo;  // state of the pass, not a figure
 };
 
@@ -71,8 +119,9 @@ void CountRecord(StatsSummary& summary, const TransferRecord& record);
 void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count);
 void CountRecords(StatsSummary& summary, const TransferRecord* const* records, std::size_t count);
 
-// Adds the counts of `part`, counted over other records, to `summary`: as if one pass had
-// counted both. The records read and the partial bytes are the caller's to add.
+// Adds the counts of `part`, counted over the records that follow those of `summary` in the file,
+// to `summary`: as if one pass had counted both. The records read and the partial bytes are the
+// caller's to add.
 void MergeSummary(StatsSummary& summary, const StatsSummary& part);
 
 // What the outputs show, taken from the counts once the pass is over.
@@ -91,6 +140,7 @@ struct MonthCounts {
   int year;
   int month;
   KindCounts kinds;
+  std::uint64_t users = 0;  // distinct users with a record in the month
 };
 
 struct StatsFigures {

@@ -22,8 +22,9 @@ struct GroupKeys {
   std::uint32_t fileHashes[kGroupRecords];
 };
 
-// The date, the time and the kind, which need no name table.
-void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char kind) {
+// The date, the time and the kind, which need no name table; returns the record's DateOrder, 0
+// when its date is not valid.
+int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char kind) {
   CountKind(summary.kinds, kind);
   DateMemo& memo = summary.dateMemo;
   std::uint64_t stored;
@@ -31,7 +32,7 @@ void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char 
   if (memo.order == 0 || stored != memo.stored) {
     CalendarDate date;
     if (ParseStoredDate(Field(record, kDateField), date)) {
-      memo = {stored, DateOrder(date), date.year * 12 + date.month - 1};
+      memo = {stored, DateOrder(date), date.year * 12 + date.month - 1, Weekday(date)};
       if (summary.firstDate == 0 || memo.order < summary.firstDate) summary.firstDate = memo.order;
       if (memo.order > summary.lastDate) summary.lastDate = memo.order;
     } else {
@@ -39,12 +40,45 @@ void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char 
       memo.order = 0;
     }
   }
-  if (memo.order != 0) CountKind(summary.months[memo.monthSlot], kind);
+  if (memo.order != 0) {
+    CountKind(summary.months[memo.monthSlot], kind);
+    ++summary.weekdays[memo.weekday];
+  }
   int hour = StoredHour(Field(record, kTimeField));
   if (hour >= 0) {
     ++summary.hours[hour];
+    if (memo.order != 0) ++summary.weekHours[memo.weekday][hour];
   } else {
     ++summary.invalidTimes;
+  }
+  return memo.order;
+}
+
+// A user's record of a valid date. Records mostly come in time order, so most repeat the date of
+// the user's record before and change nothing.
+void CountUserDate(StatsSummary& summary, UserCounts& user, const UserKey& key, int order) {
+  if (order == user.previousDate) return;
+  ++user.days;
+  if (user.firstSeen == 0) user.firstSeen = order;
+  if (user.firstDate == 0 || order < user.firstDate) user.firstDate = order;
+  if (order > user.lastDate) user.lastDate = order;
+  // The first record of a user in a month follows one of another month, or none.
+  if (order / 100 != user.previousDate / 100) {
+    UserMonthKey pair;
+    MakeUserMonthKey(key, MonthSlotOf(order), pair);
+    CountsOf(summary.userMonths, pair);
+  }
+  user.previousDate = order;
+}
+
+void CountFile(FileCounts& file, char kind, std::uint32_t user, int order) {
+  CountKind(file.kinds, kind);
+  if (kind == 'U' && file.uploader == kNoUploader) {
+    file.uploader = user;
+    file.firstUploadDate = order;
+  } else if (kind == 'D') {
+    if (file.uploader != kNoUploader) ++file.downloadsSinceUpload;
+    if (order > file.lastDownloadDate) file.lastDownloadDate = order;
   }
 }
 
@@ -56,8 +90,9 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     keys.fileHashes[i] = MakeHashedFileKey(*records[i], keys.files[i]);
     PrefetchSlot(summary.files, keys.fileHashes[i]);
   }
+  int dates[kGroupRecords];
   for (std::size_t i = 0; i < count; ++i)
-    CountPlainFields(summary, *records[i], records[i]->bytes[kKindField.offset]);
+    dates[i] = CountPlainFields(summary, *records[i], records[i]->bytes[kKindField.offset]);
   // The lookups, each fetching the counters it found for the last loop.
   std::uint32_t userEntries[kGroupRecords];
   std::uint32_t fileEntries[kGroupRecords];
@@ -72,7 +107,8 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     UserCounts& user = summary.users.counts[userEntries[i]];
     if (kind == 'D') ++user.downloads;
     if (kind == 'U') ++user.uploads;
-    CountKind(summary.files.counts[fileEntries[i]], kind);
+    if (dates[i] != 0) CountUserDate(summary, user, keys.users[i], dates[i]);
+    CountFile(summary.files.counts[fileEntries[i]], kind, userEntries[i], dates[i]);
   }
 }
 
