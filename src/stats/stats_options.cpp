@@ -59,16 +59,16 @@ StatsOptions ParseStatsArguments(const std::vector<std::string_view>& arguments)
     } else if (argument == "--user") {
       options.filterText.user = value();
       filter.byUser = true;
-      if (!UserKeyOfArgument(options.filterText.user, filter.user)) filter.matchesNothing = true;
+      if (!UserKeyOfTyped(options.filterText.user, filter.user)) filter.matchesNothing = true;
     } else if (argument == "--file") {
       options.filterText.file = value();
       filter.byFile = true;
-      if (!FileKeyOfArgument(options.filterText.file, filter.file)) filter.matchesNothing = true;
+      if (!FileKeyOfTyped(options.filterText.file, filter.file)) filter.matchesNothing = true;
     } else if (argument == "--kind") {
       std::string_view kind = value();
       if (kind != "U" && kind != "D" && kind != "u" && kind != "d")
         RaiseStatsFailure(kBadArgument, "--kind " + std::string(kind) + ": U or D");
-      filter.kind = UpperLetterOf(kind[0]);
+      filter.kind = UpperLetter(kind[0]);
       options.filterText.kind = std::string(1, filter.kind);
     } else if (argument.starts_with("-") && argument != "-") {
       RaiseStatsFailure(kBadArgument, std::string(argument) + ": no such option");

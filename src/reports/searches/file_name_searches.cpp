@@ -1,14 +1,13 @@
 #include "reports/searches/file_name_searches.h"
 
 #include "console/screen_helpers.h"
+#include "database/name_rule.h"
 #include "platform/ascii_text.h"
 #include "reports/activity_line.h"
 #include "reports/activity_listings.h"
-#include "reports/file_name_match.h"
 #include "reports/month_question.h"
 #include "reports/report_frame.h"
 #include "reports/report_style.h"
-#include "reports/user_name_match.h"
 
 namespace vintrel {
 

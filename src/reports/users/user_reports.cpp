@@ -1,10 +1,10 @@
 #include "reports/users/user_reports.h"
 
 #include "console/screen_helpers.h"
+#include "database/name_rule.h"
 #include "reports/hit_line.h"
 #include "reports/report_frame.h"
 #include "reports/report_style.h"
-#include "reports/user_name_match.h"
 
 namespace vintrel {
 
