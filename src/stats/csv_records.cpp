@@ -110,6 +110,13 @@ char* WriteCsvNumber(char* out, float value) {
   return std::to_chars(out, out + 32, value).ptr;
 }
 
+void AppendCsvText(std::string& out, std::string_view bytes) {
+  std::size_t start = out.size();
+  out.resize(start + bytes.size() * 2 * sizeof(Utf8Glyph) + 2);  // every byte quoted, quotes
+  char* end = WriteCsvText(out.data() + start, Utf8Glyphs(), bytes);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 char* WriteCsvRecord(char* out, const TransferRecord& record) {
   const GlyphTable& glyphs = Utf8Glyphs();
   out = WriteCsvText(out, glyphs, Field(record, kKindField));

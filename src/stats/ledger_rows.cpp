@@ -150,6 +150,13 @@ std::vector<FileLedgerRow> FileLedger(const StatsSummary& summary, LedgerSort so
   return rows;
 }
 
+std::size_t NeverDownloadedCount(const StatsSummary& summary) {
+  std::size_t count = 0;
+  for (const FileCounts& counts : summary.files.counts)
+    count += counts.uploader != kNoUploader && counts.downloadsSinceUpload == 0;
+  return count;
+}
+
 std::string RatioText(std::uint64_t downloads, std::uint64_t uploads) {
   if (uploads == 0) return "";
   // Hundredths, rounded half up: (200 d + u) / 2u.

@@ -46,6 +46,9 @@ std::vector<UserLedgerRow> UserLedger(const StatsSummary& summary, LedgerSort so
 std::vector<FileLedgerRow> FileLedger(const StatsSummary& summary, LedgerSort sort, std::size_t top,
                                       bool neverDownloaded);
 
+// The files uploaded and not downloaded since.
+std::size_t NeverDownloadedCount(const StatsSummary& summary);
+
 // Downloads per upload with two decimals, rounded half up ("3.50"); empty with no upload.
 std::string RatioText(std::uint64_t downloads, std::uint64_t uploads);
 

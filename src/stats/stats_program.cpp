@@ -7,9 +7,11 @@
 
 #include "stats/csv_records.h"
 #include "stats/database_file.h"
+#include "stats/ledger_output.h"
 #include "stats/output_sink.h"
 #include "stats/stats_failure.h"
 #include "stats/stats_report.h"
+#include "stats/store_check.h"
 #include "stats/summary_pass.h"
 
 namespace vintrel {
@@ -44,15 +46,41 @@ void WriteAll(OutputSink& sink, std::string text) {
   FlushSink(sink);
 }
 
-void Run(const StatsOptions& options) {
+std::string LedgerOutput(const StatsOptions& options, const LedgerReport& report) {
+  bool users = options.view == StatsView::kUsers;
+  switch (options.output) {
+    case StatsOutput::kCsv:
+      return users ? UserLedgerCsv(report) : FileLedgerCsv(report);
+    case StatsOutput::kJson:
+      return users ? UserLedgerJson(report) : FileLedgerJson(report);
+    default:
+      return users ? UserLedgerText(report) : FileLedgerText(report);
+  }
+}
+
+// The exit status: 1 when --check found a fault, else 0.
+int Run(const StatsOptions& options) {
   if (options.output == StatsOutput::kHelp) {
     OutputSink out;
     WriteAll(out, kStatsUsage);
-    return;
+    return 0;
   }
   std::string path = FindDatabase(options.database);
+  if (options.view == StatsView::kCheck) {
+    StoreCheck check = CheckStore(path);
+    OutputSink out;
+    WriteAll(out, options.output == StatsOutput::kJson ? StoreCheckJson(path, check)
+                                                       : StoreCheckText(path, check));
+    return StoreIsSound(check) ? 0 : 1;
+  }
   StatsSummary summary;
-  if (options.output == StatsOutput::kCsv) {
+  if (options.view != StatsView::kSummary) {
+    CountSummary(path, options.filter, summary);
+    LedgerReport report{path,         options.filterText, &summary,
+                        options.sort, options.top,        options.neverDownloaded};
+    OutputSink out;
+    WriteAll(out, LedgerOutput(options, report));
+  } else if (options.output == StatsOutput::kCsv) {
     WriteCsv(path, options.filter, summary);
   } else {
     CountSummary(path, options.filter, summary);
@@ -72,6 +100,7 @@ void Run(const StatsOptions& options) {
   if (summary.partialBytes > 0)
     std::fprintf(stderr, "vintrel-stats: %s: %llu bytes after the last whole record left out\n",
                  path.c_str(), static_cast<unsigned long long>(summary.partialBytes));
+  return 0;
 }
 
 }  // namespace
@@ -79,8 +108,7 @@ void Run(const StatsOptions& options) {
 int RunStatsProgram(const std::vector<std::string_view>& arguments) {
   int code = 0;
   try {
-    Run(ParseStatsArguments(arguments));
-    return 0;
+    return Run(ParseStatsArguments(arguments));
   } catch (const Failure& failure) {
     code = failure.code;
   } catch (const std::bad_alloc&) {
