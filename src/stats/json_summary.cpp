@@ -102,6 +102,30 @@ std::string JsonSummary(const StatsReport& report) {
   Ranked(out, "top_files", "file", "", report.figures.topFiles, true);
   Ranked(out, "top_downloaders", "user", "downloads", report.figures.topDownloaders, false);
   Ranked(out, "top_uploaders", "user", "uploads", report.figures.topUploaders, false);
+  // The board's week, Monday first: records of a valid date, and of a valid time as well.
+  out += ",\n  \"weekdays\":[";
+  for (std::size_t day = 0; day < 7; ++day) {
+    if (day) out += ',';
+    out += std::to_string(summary.weekdays[day]);
+  }
+  out += "],\n  \"weekday_hours\":[";
+  for (std::size_t day = 0; day < 7; ++day) {
+    out += day ? ",\n    [" : "\n    [";
+    for (int hour = 0; hour < 24; ++hour) {
+      if (hour) out += ',';
+      out += std::to_string(summary.weekHours[day][hour]);
+    }
+    out += ']';
+  }
+  out += "\n  ],\n  \"users_per_month\":[";
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    out += i ? ",\n    {" : "\n    {";
+    JsonKey(out, "month");
+    out += '"' + Padded(months[i].year, 4) + '-' + Padded(months[i].month, 2) + "\",";
+    JsonNumber(out, "users", months[i].users);
+    out += '}';
+  }
+  out += months.empty() ? "]" : "\n  ]";
   out += "\n}\n";
   return out;
 }

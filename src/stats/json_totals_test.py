@@ -69,7 +69,7 @@ def main():
                      "downloads", "neither", "transfers", "distinct_users", "distinct_files",
                      "invalid_dates", "invalid_times", "records_read", "partial_record_bytes",
                      "years", "months", "hours", "top_files", "top_downloaders",
-                     "top_uploaders"]
+                     "top_uploaders", "weekdays", "weekday_hours", "users_per_month"]
         if keys != want_keys:
             fail(f"keys or their order: {keys}")
         if everything.get("records_read") != os.path.getsize(os.path.join(work, "TALVEX.DAT")) // 62:
