@@ -106,6 +106,91 @@ std::uint64_t GridStep(std::uint64_t highest) {
   }
 }
 
+namespace {
+
+// The year labels of a run of months: every few years, so that at most about eight share the
+// width; for a year or less, every third month.
+void LabelMonths(const std::vector<MonthCounts>& months, std::vector<Bar>& bars) {
+  const int firstYear = months.front().year;
+  const int years = months.back().year - firstYear + 1;
+  const int every = std::max(1, (years + 7) / 8);
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const MonthCounts& month = months[i];
+    std::string name = MonthName(month);
+    bool yearStart = month.month == 1 || i == 0;
+    if (yearStart && (month.year - firstYear) % every == 0)
+      bars[i].label = months.size() <= 12 ? name : std::to_string(month.year);
+    if (months.size() <= 12 && i > 0) bars[i].label = month.month % 3 == 1 ? name : "";
+  }
+}
+
+// A chart of one count per month, bars of one class.
+template <typename CountOf>
+void AppendMonthFigure(std::string& out, const char* chart, const char* cssClass, const char* what,
+                       const std::vector<MonthCounts>& months, CountOf countOf) {
+  // Its own attribute, so that these bars are not taken for those of the transfers per month.
+  if (months.empty()) {
+    out += "<p class=\"empty\">No record with a valid date.</p>\n";
+    return;
+  }
+  std::vector<Bar> bars(months.size());
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    std::string name = MonthName(months[i]);
+    std::uint64_t count = countOf(months[i]);
+    bars[i].data = "data-" + std::string(chart) + "=\"" + name + "\"";
+    bars[i].title = name + ": " + GroupedCount(count) + " " + what;
+    bars[i].segments = {{cssClass, count}};
+  }
+  LabelMonths(months, bars);
+  AppendChart(out, chart, bars);
+}
+
+}  // namespace
+
+void AppendUploadsPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
+  AppendMonthFigure(out, "uploads-per-month", "upload", "uploads", months,
+                    [](const MonthCounts& m) { return m.kinds.uploads; });
+}
+
+void AppendUsersPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
+  AppendMonthFigure(out, "users-per-month", "users", "distinct users", months,
+                    [](const MonthCounts& m) { return m.users; });
+}
+
+void AppendDayChart(std::string& out, const std::vector<DayCounts>& days) {
+  std::vector<Bar> bars;
+  bars.reserve(days.size());
+  // A label about every week, so that at most about thirteen share the width.
+  const std::size_t every = std::max<std::size_t>(1, (days.size() + 12) / 13);
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const DayCounts& day = days[i];
+    std::string name = IsoDateText(day.order);
+    Bar bar;
+    bar.data = "data-day=\"" + name + "\"";
+    bar.title = name + ": " + GroupedCount(day.kinds.downloads) + " downloads, " +
+                GroupedCount(day.kinds.uploads) + " uploads";
+    if (day.kinds.neither > 0) bar.title += ", " + GroupedCount(day.kinds.neither) + " neither";
+    bar.segments = {{"download", day.kinds.downloads},
+                    {"upload", day.kinds.uploads},
+                    {"neither", day.kinds.neither}};
+    if (i % every == 0) bar.label = name.substr(5);  // MM-DD
+    bars.push_back(std::move(bar));
+  }
+  AppendChart(out, "days", bars);
+}
+
+void AppendWeekdayChart(std::string& out, const std::array<std::uint64_t, 7>& weekdays) {
+  static const char* const kNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  std::vector<Bar> bars(7);
+  for (int day = 0; day < 7; ++day) {
+    bars[day].data = std::string("data-weekday=\"") + kNames[day] + "\"";
+    bars[day].title = std::string(kNames[day]) + ": " + GroupedCount(weekdays[day]) + " transfers";
+    bars[day].segments = {{"transfers", weekdays[day]}};
+    bars[day].label = kNames[day];
+  }
+  AppendChart(out, "weekdays", bars);
+}
+
 void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) {
   if (months.empty()) {
     out += "<p class=\"empty\">No record with a valid date.</p>\n";

@@ -2,6 +2,7 @@
 
 #include "stats/glyph_text.h"
 #include "stats/html_charts.h"
+#include "stats/html_sections.h"
 #include "stats/stats_report.h"
 
 // One page that needs nothing else: styles and charts inline, no script, no link to anywhere.
@@ -22,12 +23,15 @@ svg.chart{display:block;width:100%;height:260px;overflow:visible}
 svg.chart text{font-size:12px;fill:#333}
 svg.chart text.scale{paint-order:stroke;stroke:#fff;stroke-width:3px;stroke-linejoin:round}
 svg.chart .grid{stroke:#d5d9e2;stroke-width:1}svg.chart .axis{stroke:#6b7385;stroke-width:1}
-.download{fill:#2f6fb3}.upload{fill:#e0861a}.neither{fill:#9aa0ab}
+.download{fill:#2f6fb3}.upload{fill:#e0861a}.neither{fill:#9aa0ab}.users{fill:#4d8a3c}
+.transfers{fill:#2f6fb3}svg.chart rect.cell{fill:#2f6fb3;stroke:#d5d9e2;stroke-width:1}
+p.caption{margin:.2em 0 .5em;font-size:.9em;color:#475066}details{margin:.3em 0 .8em}
+details table.week{width:auto}
 .legend{margin:.2em 0 .6em;font-size:.9em}.legend i{display:inline-block;width:.8em;height:.8em;
  margin:0 .3em 0 .9em;vertical-align:-.05em}.legend i.download{background:#2f6fb3}
 .legend i.upload{background:#e0861a}.legend i.neither{background:#9aa0ab}
 .tables{display:grid;grid-template-columns:repeat(auto-fit,minmax(320px,1fr));gap:10px 24px}
-.tables section.files{grid-column:1/-1}.wrap{overflow-x:auto}
+.tables section.files,.tables section.wide{grid-column:1/-1}.wrap{overflow-x:auto}
 table{border-collapse:collapse;width:100%;font-size:.92em}
 th,td{padding:3px 6px;border-bottom:1px solid #e1e4ea;text-align:left;white-space:pre}
 th{background:#f4f6fa}td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
@@ -118,17 +122,36 @@ std::string HtmlPage(const StatsReport& report) {
     Figure(out, figure.label, figure.value);
   out += "</dl></section>\n";
 
+  const bool byDay = !report.figures.days.empty();
   out +=
-      "<section><h2>Transfers per month</h2>\n<p class=\"legend\"><i class=\"download\"></i>"
+      byDay ? "<section><h2>Transfers per day</h2>\n" : "<section><h2>Transfers per month</h2>\n";
+  out +=
+      "<p class=\"legend\"><i class=\"download\"></i>"
       "downloads<i class=\"upload\"></i>uploads<i class=\"neither\"></i>neither kind</p>\n";
-  AppendMonthChart(out, report.figures.months);
+  if (byDay) {
+    AppendDayChart(out, report.figures.days);
+  } else {
+    AppendMonthChart(out, report.figures.months);
+  }
   out += "</section>\n<section><h2>Transfers by hour of day</h2>\n";
   AppendHourChart(out, summary.hours);
+  out += "</section>\n<section><h2>Transfers by weekday</h2>\n";
+  AppendWeekdayChart(out, summary.weekdays);
+  out += "</section>\n<section><h2>Transfers by weekday and hour</h2>\n";
+  AppendWeekHeatMap(out, summary.weekHours);
+  out += "</section>\n<section><h2>Distinct users per month</h2>\n";
+  AppendUsersPerMonth(out, report.figures.months);
+  out += "</section>\n<section><h2>Uploads per month</h2>\n";
+  AppendUploadsPerMonth(out, report.figures.months);
   out += "</section>\n<div class=\"tables\">\n";
   FileTable(out, report.figures.topFiles);
   UserTable(out, "Top 20 users by downloads", "Downloads", report.figures.topDownloaders);
   UserTable(out, "Top 20 users by uploads", "Uploads", report.figures.topUploaders);
-  out += "</div>\n</body>\n</html>\n";
+  out += "<section class=\"wide\"><h2>Top 20 users by ratio (5 downloads or more)</h2>\n";
+  AppendRatioTable(out, UserLedger(summary, LedgerSort::kRatio, kPageTopCount, 5));
+  out += "</section>\n<section class=\"wide\"><h2>The 20 oldest uploads never downloaded</h2>\n";
+  AppendPruneTable(out, FileLedger(summary, LedgerSort::kOldest, kPageTopCount, true));
+  out += "</section>\n</div>\n</body>\n</html>\n";
   return out;
 }
 

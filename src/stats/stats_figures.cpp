@@ -52,6 +52,23 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
       year.neither += kinds.neither;
     }
   }
+  if (summary.firstDate != 0) {
+    auto dateOf = [](int order) {
+      return CalendarDate{order / 10000, order / 100 % 100, order % 100};
+    };
+    CalendarDate from = dateOf(summary.firstDate), to = dateOf(summary.lastDate);
+    long span = DayNumber(to) - DayNumber(from) + 1;
+    if (span <= kMostChartDays && DaySlotOf(from) >= 0 && DaySlotOf(to) >= 0) {
+      for (CalendarDate day = from;;) {
+        figures.days.push_back({DateOrder(day), summary.days[DaySlotOf(day)]});
+        if (DateOrder(day) == summary.lastDate) break;
+        if (++day.day > DaysInMonth(day.year, day.month)) {
+          day.day = 1;
+          if (++day.month > 12) day = {day.year + 1, 1, 1};
+        }
+      }
+    }
+  }
   ForEachName(summary.userMonths, [&](const UserMonthKey& key, const NoCounts&) {
     std::size_t at = static_cast<std::size_t>(MonthSlotOfUserMonthKey(key) - first);
     if (at < figures.months.size()) ++figures.months[at].users;

@@ -71,6 +71,17 @@ inline int MonthSlotOfUserMonthKey(const UserMonthKey& key) {
 inline constexpr int kYearCount = 10000;
 inline constexpr int kMonthSlots = kYearCount * 12;
 
+// Days of the years 1980 to 2099 are counted one by one, for the page's chart of a short span:
+// 31 slots a month, so a slot is found without calendar arithmetic.
+inline constexpr int kFirstDayYear = 1980;
+inline constexpr int kDayYears = 120;
+inline constexpr int kDaySlots = kDayYears * 12 * 31;
+
+inline int DaySlotOf(const CalendarDate& date) {
+  if (date.year < kFirstDayYear || date.year >= kFirstDayYear + kDayYears) return -1;
+  return ((date.year - kFirstDayYear) * 12 + date.month - 1) * 31 + date.day - 1;
+}
+
 // The slot of a DateOrder's month: year * 12 + month - 1.
 inline int MonthSlotOf(int order) {
   return order / 10000 * 12 + order / 100 % 100 - 1;
@@ -82,7 +93,8 @@ struct DateMemo {
   std::uint64_t stored = 0;
   int order = 0;  // its DateOrder; 0 while nothing is held
   int monthSlot = 0;
-  int weekday = 0;  // 0 Monday to 6 Sunday
+  int weekday = 0;   // 0 Monday to 6 Sunday
+  int daySlot = -1;  // -1 outside the years counted by day
 };
 
 struct StatsSummary {
@@ -95,6 +107,7 @@ struct StatsSummary {
   int lastDate = 0;
   // Per month of every year 0 to 9999: 120,000 slots (2.9 MB), the same for every database.
   std::vector<KindCounts> months = std::vector<KindCounts>(kMonthSlots);
+  std::vector<KindCounts> days = std::vector<KindCounts>(kDaySlots);  // 1 MB
   std::array<std::uint64_t, 24> hours{};
   std::array<std::uint64_t, 7> weekdays{};  // records with a valid date, Monday first
   std::array<std::array<std::uint64_t, 24>, 7> weekHours{};  // ... and a valid time as well
@@ -143,9 +156,18 @@ struct MonthCounts {
   std::uint64_t users = 0;  // distinct users with a record in the month
 };
 
+struct DayCounts {
+  int order;  // DateOrder
+  KindCounts kinds;
+};
+
+// The longest span of dates the page shows day by day.
+inline constexpr int kMostChartDays = 92;
+
 struct StatsFigures {
   std::vector<YearCounts> years;           // the years that have records
   std::vector<MonthCounts> months;         // every month from the first date's to the last date's
+  std::vector<DayCounts> days;             // every day of the span, when it is short enough
   std::vector<RankedName> topFiles;        // by transfers
   std::vector<RankedName> topDownloaders;  // by downloads, users with none left out
   std::vector<RankedName> topUploaders;

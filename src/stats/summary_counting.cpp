@@ -32,7 +32,8 @@ int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char k
   if (memo.order == 0 || stored != memo.stored) {
     CalendarDate date;
     if (ParseStoredDate(Field(record, kDateField), date)) {
-      memo = {stored, DateOrder(date), date.year * 12 + date.month - 1, Weekday(date)};
+      memo = {stored, DateOrder(date), date.year * 12 + date.month - 1, Weekday(date),
+              DaySlotOf(date)};
       if (summary.firstDate == 0 || memo.order < summary.firstDate) summary.firstDate = memo.order;
       if (memo.order > summary.lastDate) summary.lastDate = memo.order;
     } else {
@@ -42,6 +43,7 @@ int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char k
   }
   if (memo.order != 0) {
     CountKind(summary.months[memo.monthSlot], kind);
+    if (memo.daySlot >= 0) CountKind(summary.days[memo.daySlot], kind);
     ++summary.weekdays[memo.weekday];
   }
   int hour = StoredHour(Field(record, kTimeField));

@@ -40,6 +40,13 @@ void MergeSummary(StatsSummary& summary, const StatsSummary& part) {
     int first = MonthSlotOf(part.firstDate);
     int last = MonthSlotOf(part.lastDate);
     for (int slot = first; slot <= last; ++slot) AddKinds(summary.months[slot], part.months[slot]);
+    CalendarDate from{part.firstDate / 10000, part.firstDate / 100 % 100, part.firstDate % 100};
+    CalendarDate to{part.lastDate / 10000, part.lastDate / 100 % 100, part.lastDate % 100};
+    int firstDay = std::max(0, DaySlotOf({std::max(from.year, kFirstDayYear), 1, 1}));
+    int lastDay = DaySlotOf({std::min(to.year, kFirstDayYear + kDayYears - 1), 12, 31});
+    if (from.year < kFirstDayYear + kDayYears && to.year >= kFirstDayYear)
+      for (int slot = firstDay; slot <= lastDay; ++slot)
+        AddKinds(summary.days[slot], part.days[slot]);
   }
   for (std::size_t hour = 0; hour < summary.hours.size(); ++hour)
     summary.hours[hour] += part.hours[hour];
