@@ -110,7 +110,9 @@ void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users)
     Cell(out, ratio.empty() ? "-" : ratio, true);
     out += "</tr>\n";
   }
-  out += "</tbody></table></div>\n";
+  out +=
+      "</tbody></table></div>\n<p class=\"caption\">Ratio: downloads per upload; - for "
+      "downloads without an upload, ranked above every ratio.</p>\n";
 }
 
 void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files) {
