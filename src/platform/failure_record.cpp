@@ -8,17 +8,19 @@ namespace vintrel {
 
 namespace {
 
-FileFailureNote pending;
-bool hasPending = false;
+// Per thread: a failure is noted and raised in the thread that met it (vintrel-stats reads in
+// threads; the program itself has one).
+thread_local FileFailureNote pending;
+thread_local bool hasPending = false;
 
 // The newest notes, oldest overwritten first; a failure path raises only a few.
-std::array<FileFailureNote, 8> recent;
-std::size_t recentCount = 0;
+thread_local std::array<FileFailureNote, 8> recent;
+thread_local std::size_t recentCount = 0;
 
-FileFailureNote held;
-bool isHeld = false;
+thread_local FileFailureNote held;
+thread_local bool isHeld = false;
 
-PrinterCommandEnd printerCommand;
+thread_local PrinterCommandEnd printerCommand;
 
 const FileFailureNote* NewestWithCode(int code) {
   std::size_t kept = recentCount < recent.size() ? recentCount : recent.size();

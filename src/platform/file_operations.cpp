@@ -1,6 +1,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/failure.h"
 #include "platform/failure_record.h"
@@ -10,10 +11,12 @@ namespace vintrel {
 
 namespace {
 
-long long operationCount = 0;
-long long faultAt = 0;  // 0: no fault armed
-int faultError = 0;
-long long crashAt = 0;  // 0: no crash armed
+// Atomic, as threads that read one open file share them (vintrel-stats counts in threads): each
+// operation is counted once and an armed fault goes to exactly one of them.
+std::atomic<long long> operationCount = 0;
+std::atomic<long long> faultAt = 0;  // 0: no fault armed
+std::atomic<int> faultError = 0;
+std::atomic<long long> crashAt = 0;  // 0: no crash armed
 
 }  // namespace
 
@@ -34,10 +37,11 @@ void InjectCrash(long long nth) {
 }
 
 int BeginFileOperation() {
-  ++operationCount;
-  if (crashAt != 0 && operationCount >= crashAt) return EIO;
-  if (faultAt == 0 || operationCount != faultAt) return 0;
-  faultAt = 0;
+  long long count = ++operationCount;
+  long long crash = crashAt;
+  if (crash != 0 && count >= crash) return EIO;
+  long long armed = count;
+  if (faultAt != count || !faultAt.compare_exchange_strong(armed, 0)) return 0;
   return faultError;
 }
 
@@ -69,7 +73,7 @@ int ReadDirectoryEntries(const std::string& path, std::vector<std::string>& name
 void RaiseFileFailure(FileOp op, int error, std::string_view given, std::string_view resolved,
                       bool isPrinter, int code) {
   NoteFileFailure(op, error, given, resolved, isPrinter);
-  RaiseFailure(code != 0 ? code : FailureCodeForErrno(op, error, isPrinter));
+  RaiseFailureOn(code != 0 ? code : FailureCodeForErrno(op, error, isPrinter), std::string(given));
 }
 
 void RaiseFileFailure(FileOp op, int error, const OpenSlot& slot) {

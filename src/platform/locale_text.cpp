@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <climits>
+#include <clocale>
 #include <cstring>
 #include <cwchar>
 
@@ -68,6 +69,10 @@ std::string TextForLocale(std::string_view text) {
     }
   }
   return out;
+}
+
+void UseLocaleOfEnvironment() {
+  std::setlocale(LC_CTYPE, "");
 }
 
 bool LocaleIsUtf8() {

@@ -2,22 +2,15 @@
 
 #include <string>
 
-#include "database/import_journal.h"
-#include "database/transfer_database.h"
+#include "database/data_files.h"
 #include "import/log_directories.h"
-#include "platform/file_layer.h"
 
 namespace vintrel {
 
 bool NamesDataFile(std::string_view path) {
-  for (const char* name : {kDatabaseName, kJournalName})
-    if (SameFile(path, name)) return true;
-  for (const char* name : kLogFileNames)
-    if (SameFile(path, name)) return true;
-  for (const std::string& directory : LogDirectoriesUsed()) {
-    for (const char* name : kLogFileNames)
-      if (SameFile(path, directory + "\\" + name)) return true;
-  }
+  if (NamesDatabaseFileIn(path, "") || NamesLogFileIn(path, "")) return true;
+  for (const std::string& directory : LogDirectoriesUsed())
+    if (NamesLogFileIn(path, directory)) return true;
   return false;
 }
 

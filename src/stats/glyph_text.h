@@ -21,6 +21,10 @@ struct Utf8Glyph {
 const std::array<Utf8Glyph, 256>& Utf8Glyphs();
 
 void AppendGlyphs(std::string& out, std::string_view bytes);
+// For the terminal, as vintrel prints: each byte's glyph in the locale's character set (one it
+// cannot encode stays the byte it was), a control byte's glyph or, where the locale lacks it, its
+// ASCII stand-in, so no raw control byte goes out. In a UTF-8 locale this is GlyphText.
+std::string LocaleText(std::string_view bytes);
 std::string GlyphText(std::string_view bytes);
 
 // A JSON string, quotes included, of the glyphs of `bytes`.

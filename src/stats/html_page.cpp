@@ -116,7 +116,7 @@ std::string HtmlPage(const StatsReport& report) {
   out += "</style>\n</head>\n<body>\n<h1>Transfer statistics</h1>\n<p class=\"selection\">";
   AppendHtmlEscaped(out, GlyphText(report.database));
   out += " &middot; ";
-  AppendHtmlEscaped(out, SelectionText(report.filterText));
+  AppendHtmlEscaped(out, GlyphText(SelectionText(report.filterText)));
   out += "</p>\n<section><h2>Summary</h2><dl class=\"figures\">\n";
   for (const LabelledFigure& figure : SummaryFigures(summary))
     Figure(out, figure.label, figure.value);

@@ -24,6 +24,15 @@ void JsonText(std::string& out, const char* key, const std::string& value) {
   }
 }
 
+void JsonText(std::string& out, const char* key, const std::optional<std::string>& value) {
+  JsonKey(out, key);
+  if (value) {
+    AppendJsonString(out, *value);
+  } else {
+    out += "null";
+  }
+}
+
 void JsonFilters(std::string& out, const FilterText& filters) {
   out += "\"filters\":{";
   JsonText(out, "from", filters.from);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "stats/stats_options.h"
@@ -15,6 +16,8 @@ void JsonKey(std::string& out, const char* key);
 void JsonNumber(std::string& out, const char* key, std::uint64_t value);
 // "key":"the glyphs of the bytes", or null for an empty text
 void JsonText(std::string& out, const char* key, const std::string& value);
+// A name filter given blank is "", one not given null.
+void JsonText(std::string& out, const char* key, const std::optional<std::string>& value);
 // "filters":{...}, the filters as the command line gave them
 void JsonFilters(std::string& out, const FilterText& filters);
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "stats/glyph_text.h"
 #include "stats/json_fields.h"
 #include "stats/stats_report.h"

@@ -31,9 +31,9 @@ std::string Right(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-// Stored bytes as glyphs, one glyph a byte, padded to `width` glyphs.
+// Stored bytes as the terminal shows them, one glyph a byte, padded to `width` glyphs.
 std::string NameColumn(const std::string& key, std::size_t width) {
-  std::string text = GlyphText(key);
+  std::string text = LocaleText(key);
   if (key.size() < width) text.append(width - key.size(), ' ');
   return text;
 }
@@ -49,8 +49,8 @@ std::string ShownRatio(std::uint64_t downloads, std::uint64_t uploads) {
 
 void TextHeader(std::string& out, const LedgerReport& report, const char* names, std::size_t count,
                 std::size_t shown) {
-  out += "Database              " + GlyphText(report.database) + '\n';
-  out += "Selected              " + SelectionText(report.filterText) + '\n';
+  out += "Database              " + LocaleText(report.database) + '\n';
+  out += "Selected              " + LocaleText(SelectionText(report.filterText)) + '\n';
   out += names;
   out += std::string(22 - std::string_view(names).size(), ' ') + GroupedCount(count) + '\n';
   out += "Shown                 " + GroupedCount(shown) + ", ";
@@ -74,7 +74,7 @@ void JsonHead(std::string& out, const LedgerReport& report) {
   out += ",\n  ";
   JsonFilters(out, report.filterText);
   out += ",\n  ";
-  JsonText(out, "sort", SortName(report.sort));
+  JsonText(out, "sort", std::string(SortName(report.sort)));
   out += ",\n  ";
 }
 
@@ -86,6 +86,10 @@ void JsonRatio(std::string& out, std::uint64_t downloads, std::uint64_t uploads)
   JsonKey(out, "ratio");
   std::string ratio = RatioText(downloads, uploads);
   out += ratio.empty() ? "null" : ratio;
+}
+
+CsvTexts CsvTextsOf(const LedgerReport& report) {
+  return report.csvExact ? CsvTexts::kExact : CsvTexts::kGuarded;
 }
 
 void CsvDate(std::string& out, int order) {
@@ -119,7 +123,7 @@ std::string UserLedgerText(const LedgerReport& report) {
 std::string UserLedgerCsv(const LedgerReport& report) {
   std::string out = "user,uploads,downloads,ratio,first_date,last_date,days\r\n";
   for (const UserLedgerRow& row : UserLedger(*report.summary, report.sort, DataTop(report))) {
-    AppendCsvText(out, row.user);
+    AppendCsvText(out, row.user, CsvTextsOf(report));
     out += ',' + std::to_string(row.uploads) + ',' + std::to_string(row.downloads) + ',';
     out += RatioText(row.downloads, row.uploads) + ',';
     CsvDate(out, row.firstDate);
@@ -206,13 +210,13 @@ std::string FileLedgerCsv(const LedgerReport& report) {
       "file,uploads,downloads,downloads_since_upload,ratio,first_upload_date,uploader,"
       "last_download_date\r\n";
   for (const FileLedgerRow& row : FileRows(report, DataTop(report))) {
-    AppendCsvText(out, row.file);
+    AppendCsvText(out, row.file, CsvTextsOf(report));
     out += ',' + std::to_string(row.uploads) + ',' + std::to_string(row.downloads) + ',' +
            std::to_string(row.downloadsSinceUpload) + ',';
     out += RatioText(row.downloads, row.uploads) + ',';
     CsvDate(out, row.firstUploadDate);
     out += ',';
-    AppendCsvText(out, row.uploader);
+    AppendCsvText(out, row.uploader, CsvTextsOf(report));
     out += ',';
     CsvDate(out, row.lastDownloadDate);
     out += "\r\n";

@@ -18,6 +18,7 @@ struct LedgerReport {
   LedgerSort sort;
   std::size_t top;  // kAllRows for all
   bool neverDownloaded;
+  bool csvExact = false;  // CSV text as stored, without the guard against formulas
 };
 
 std::string UserLedgerText(const LedgerReport& report);

@@ -7,6 +7,7 @@
 
 #include "stats/csv_records.h"
 #include "stats/database_file.h"
+#include "stats/glyph_text.h"
 #include "stats/ledger_output.h"
 #include "stats/output_sink.h"
 #include "stats/stats_failure.h"
@@ -19,20 +20,22 @@ namespace vintrel {
 namespace {
 
 // Lines are written straight into one block, which goes out in one write once it is full.
-void WriteCsv(const std::string& path, const RecordFilter& filter, StatsSummary& summary) {
-  OutputSink sink;
-  std::unique_ptr<char[]> block(new char[kSinkFlushSize + kCsvRecordMost]);
+void WriteCsv(OutputSink& sink, const std::string& path, const StatsOptions& options,
+              StatsSummary& summary) {
+  std::unique_ptr<char[]> block(new char[kCsvBlockSize + kCsvRecordMost]);
   char* const start = block.get();
   std::size_t headerSize = std::strlen(kCsvHeader);
   std::memcpy(start, kCsvHeader, headerSize);
   char* end = start + headerSize;
+  const RecordFilter& filter = options.filter;
+  const CsvTexts texts = options.csvExact ? CsvTexts::kExact : CsvTexts::kGuarded;
   bool all = FilterSelectsAll(filter);
   summary.partialBytes = ScanDatabaseBlocks(
       path, summary.recordsRead, [&](const TransferRecord* records, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
           if (!all && !PassesFilter(filter, records[i])) continue;
-          end = WriteCsvRecord(end, records[i]);
-          if (static_cast<std::size_t>(end - start) >= kSinkFlushSize) {
+          end = WriteCsvRecord(end, records[i], texts);
+          if (static_cast<std::size_t>(end - start) >= kCsvBlockSize) {
             WriteToSink(sink, std::string_view(start, static_cast<std::size_t>(end - start)));
             end = start;
           }
@@ -41,9 +44,20 @@ void WriteCsv(const std::string& path, const RecordFilter& filter, StatsSummary&
   WriteToSink(sink, std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
-void WriteAll(OutputSink& sink, std::string text) {
-  sink.buffer = std::move(text);
-  FlushSink(sink);
+// The output made, into `sink`, which a failure leaves abandoned.
+template <typename Write>
+void WriteOutput(OutputSink sink, Write make) {
+  try {
+    make(sink);
+    CloseSink(sink);
+  } catch (...) {
+    AbandonSink(sink);
+    throw;
+  }
+}
+
+void WriteText(const std::string& text) {
+  WriteOutput(StandardOutputSink(), [&](OutputSink& sink) { WriteToSink(sink, text); });
 }
 
 std::string LedgerOutput(const StatsOptions& options, const LedgerReport& report) {
@@ -61,62 +75,64 @@ std::string LedgerOutput(const StatsOptions& options, const LedgerReport& report
 // The exit status: 1 when --check found a fault, else 0.
 int Run(const StatsOptions& options) {
   if (options.output == StatsOutput::kHelp) {
-    OutputSink out;
-    WriteAll(out, kStatsUsage);
+    WriteText(std::string(kStatsUsage) + kStatsHelp);
     return 0;
   }
-  std::string path = FindDatabase(options.database);
+  if (options.output == StatsOutput::kVersion) {
+    WriteText(StatsVersionText());
+    return 0;
+  }
+  const std::string path = DatabaseName(options.database);
   if (options.view == StatsView::kCheck) {
     StoreCheck check = CheckStore(path);
-    OutputSink out;
-    WriteAll(out, options.output == StatsOutput::kJson ? StoreCheckJson(path, check)
-                                                       : StoreCheckText(path, check));
+    WriteText(options.output == StatsOutput::kJson ? StoreCheckJson(path, check)
+                                                   : StoreCheckText(path, check));
     return StoreIsSound(check) ? 0 : 1;
   }
   StatsSummary summary;
   if (options.view != StatsView::kSummary) {
     CountSummary(path, options.filter, summary);
-    LedgerReport report{path,         options.filterText, &summary,
-                        options.sort, options.top,        options.neverDownloaded};
-    OutputSink out;
-    WriteAll(out, LedgerOutput(options, report));
+    LedgerReport report{path,        options.filterText,      &summary,        options.sort,
+                        options.top, options.neverDownloaded, options.csvExact};
+    WriteText(LedgerOutput(options, report));
   } else if (options.output == StatsOutput::kCsv) {
-    WriteCsv(path, options.filter, summary);
+    WriteOutput(StandardOutputSink(),
+                [&](OutputSink& sink) { WriteCsv(sink, path, options, summary); });
   } else {
+    // Refused before anything is read or written.
+    if (options.output == StatsOutput::kHtml && options.htmlFile != kStandardOutputName)
+      RefuseDataFile(options.htmlFile, path);
     CountSummary(path, options.filter, summary);
+    bool page = options.output == StatsOutput::kHtml;
     StatsReport report{path, options.filterText, &summary,
-                       FiguresOf(summary, options.output == StatsOutput::kHtml ? kPageTopCount
-                                                                               : kSummaryTopCount)};
-    if (options.output == StatsOutput::kHtml) {
-      OutputSink page = FileSink(options.htmlFile);
-      page.buffer = HtmlPage(report);
-      CloseSink(page);
-    } else {
-      OutputSink out;
-      WriteAll(out,
-               options.output == StatsOutput::kJson ? JsonSummary(report) : TextSummary(report));
-    }
+                       FiguresOf(summary, page ? kPageTopCount : kSummaryTopCount)};
+    std::string text = page                                   ? HtmlPage(report)
+                       : options.output == StatsOutput::kJson ? JsonSummary(report)
+                                                              : TextSummary(report);
+    WriteOutput(page ? PageSink(options.htmlFile) : StandardOutputSink(),
+                [&](OutputSink& sink) { WriteToSink(sink, text); });
   }
   if (summary.partialBytes > 0)
     std::fprintf(stderr, "vintrel-stats: %s: %llu bytes after the last whole record left out\n",
-                 path.c_str(), static_cast<unsigned long long>(summary.partialBytes));
+                 LocaleText(path).c_str(), static_cast<unsigned long long>(summary.partialBytes));
   return 0;
 }
 
 }  // namespace
 
 int RunStatsProgram(const std::vector<std::string_view>& arguments) {
-  int code = 0;
+  Failure failure{0};
   try {
     return Run(ParseStatsArguments(arguments));
-  } catch (const Failure& failure) {
-    code = failure.code;
+  } catch (const Failure& raised) {
+    failure = raised;
   } catch (const std::bad_alloc&) {
-    code = kOutOfMemory;
+    failure = Failure{kOutOfMemory};
   }
-  std::fprintf(stderr, "%s\n", StatsFailureMessage(code).c_str());
-  if (code == kBadArgument) std::fputs(kStatsUsage, stderr);
-  return code;
+  CloseAllFilesQuietly();
+  std::fprintf(stderr, "%s\n", StatsFailureMessage(failure).c_str());
+  if (failure.code == kBadArgument) std::fputs(kStatsUsage, stderr);
+  return failure.code;
 }
 
 }  // namespace vintrel

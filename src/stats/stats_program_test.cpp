@@ -11,19 +11,16 @@
 
 #include "stats/database_file.h"
 #include "stats/stats_failure.h"
+#include "testing/temp_directory.h"
 
 namespace vintrel {
 namespace {
 
-// A fresh directory per test, with databases written byte for byte.
+// A fresh current directory per test, with databases written byte for byte.
 class StatsFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vintrel-stats-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  TempDirectory directory_;
+  std::string dir_ = directory_.path.string();
 
   static std::string Records(std::size_t count) {
     std::string bytes;
@@ -48,8 +45,6 @@ class StatsFiles : public ::testing::Test {
     std::vector<std::string_view> views(arguments.begin(), arguments.end());
     return RunStatsProgram(views);
   }
-
-  std::string dir_;
 };
 
 // Records across block ends, then a partial one: every whole record once, in order, and the
@@ -84,15 +79,21 @@ TEST_F(StatsFiles, WholeRecordsAcrossBlocksAndAPartialOne) {
   writer.join();
 }
 
+// Named or not, in any letter case; a missing one is a failure that names it.
 TEST_F(StatsFiles, DatabaseFoundInAnyLetterCase) {
-  Write("Talvex.Dat", Records(1));
-  EXPECT_EQ(FindDatabase(dir_ + "/TALVEX.DAT"), dir_ + "/Talvex.Dat");
-  EXPECT_EQ(FindDatabase(dir_ + "/talvex.dat"), dir_ + "/Talvex.Dat");
+  Write("Talvex.Dat", Records(3));
+  for (const std::string& given : {std::string(), dir_ + "/TALVEX.DAT", dir_ + "/talvex.dat"}) {
+    std::uint64_t records = 0;
+    ScanDatabase(DatabaseName(given), records, [](const TransferRecord&) {});
+    EXPECT_EQ(records, 3u) << given;
+  }
   try {
-    FindDatabase(dir_ + "/OTHER.DAT");
+    std::uint64_t records = 0;
+    ScanDatabase(dir_ + "/OTHER.DAT", records, [](const TransferRecord&) {});
     ADD_FAILURE() << "found a database that is not there";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code, kFileNotFound);
+    EXPECT_EQ(failure.subject, dir_ + "/OTHER.DAT");
   }
 }
 

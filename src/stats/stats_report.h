@@ -30,7 +30,7 @@ struct LabelledFigure {
 };
 std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary);
 
-// The filters as the command line gave them, "all records" without any.
+// The filters as the command line gave them (stored bytes), "all records" without any.
 std::string SelectionText(const FilterText& filters);
 
 std::string TextSummary(const StatsReport& report);

@@ -47,7 +47,7 @@ void RecordLines(std::string& out, const FaultList& list) {
 }  // namespace
 
 std::string StoreCheckText(const std::string& database, const StoreCheck& check) {
-  std::string out = "Database              " + GlyphText(database) + '\n';
+  std::string out = "Database              " + LocaleText(database) + '\n';
   out += "Records read          " + GroupedCount(check.records) + '\n';
   out += "Partial record bytes  " + GroupedCount(check.partialBytes) + '\n';
   out += "Board's years         " + std::to_string(check.firstYear) + " to " +

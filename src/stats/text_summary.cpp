@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 
 #include "stats/glyph_text.h"
 #include "stats/stats_report.h"
@@ -35,18 +36,25 @@ std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
 
 std::string SelectionText(const FilterText& filters) {
   std::string text;
-  auto add = [&text](const char* option, const std::string& value) {
-    if (value.empty()) return;
+  auto add = [&text](const char* option, const std::optional<std::string>& value) {
+    if (!value) return;
     if (!text.empty()) text += ' ';
     text += option;
     text += ' ';
-    AppendGlyphs(text, value);
+    // A blank name, or one whose blanks at its ends count, is shown between quotes.
+    bool quoted = value->empty() || value->front() == ' ' || value->back() == ' ';
+    if (quoted) text += '"';
+    text += *value;
+    if (quoted) text += '"';
   };
-  add("--from", filters.from);
-  add("--to", filters.to);
+  auto given = [](const std::string& value) {
+    return value.empty() ? std::nullopt : std::optional<std::string>(value);
+  };
+  add("--from", given(filters.from));
+  add("--to", given(filters.to));
   add("--user", filters.user);
   add("--file", filters.file);
-  add("--kind", filters.kind);
+  add("--kind", given(filters.kind));
   return text.empty() ? "all records" : text;
 }
 
@@ -76,7 +84,7 @@ void RankedLines(std::string& out, const char* title, const std::vector<RankedNa
   if (names.empty()) out += "  none\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
     out += Right(std::to_string(i + 1), 4) + "  ";
-    out += Padded(GlyphText(names[i].key), keyWidth, names[i].key.size());
+    out += Padded(LocaleText(names[i].key), keyWidth, names[i].key.size());
     out += Right(GroupedCount(names[i].count), 12);
     out += '\n';
   }
@@ -140,8 +148,8 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
 std::string TextSummary(const StatsReport& report) {
   const StatsSummary& summary = *report.summary;
   std::string out;
-  out += "Database              " + GlyphText(report.database) + '\n';
-  out += "Selected              " + SelectionText(report.filterText) + "\n\n";
+  out += "Database              " + LocaleText(report.database) + '\n';
+  out += "Selected              " + LocaleText(SelectionText(report.filterText)) + "\n\n";
   for (const LabelledFigure& figure : SummaryFigures(summary))
     Line(out, figure.label, figure.value);
 
