@@ -104,6 +104,15 @@ std::string JsonSummary(const StatsReport& report) {
   Ranked(out, "top_files", "file", "", report.figures.topFiles, true);
   Ranked(out, "top_downloaders", "user", "downloads", report.figures.topDownloaders, false);
   Ranked(out, "top_uploaders", "user", "uploads", report.figures.topUploaders, false);
+  out += ",\n  ";
+  JsonNumber(out, "outside_board_years", summary.outsideYears);
+  out += ",\n  \"outside_board_years_records\":[";
+  for (std::size_t i = 0; i < summary.firstOutside.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(summary.firstOutside[i]);
+  }
+  out += "],\n  \"board_years\":[" + std::to_string(kFirstBoardYear) + ',' +
+         std::to_string(summary.lastBoardYear) + ']';
   // The board's week, Monday first: records of a valid date, and of a valid time as well.
   out += ",\n  \"weekdays\":[";
   for (std::size_t day = 0; day < 7; ++day) {

@@ -196,6 +196,36 @@ TEST_P(Ledgers, TheBoardsWeekAndMonths) {
 INSTANTIATE_TEST_SUITE_P(Threads, Ledgers, ::testing::Values(1, 3, 12),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
+// A stray date outside the board's years is no date of the week, of a day or of the ledgers.
+TEST(LedgerDates, OutsideTheBoardsYearsLeftOut) {
+  StatsSummary summary;
+  summary.lastBoardYear = 2027;
+  for (const ModelRecord& m : {ModelRecord{"U", "AMY", "03012021", "1000", "A.ZIP"},
+                               ModelRecord{"D", "AMY", "01010000", "1100", "A.ZIP"},
+                               ModelRecord{"D", "AMY", "12319999", "1200", "A.ZIP"}}) {
+    TransferRecord record;
+    SetTextField(record, kKindField, m.kind);
+    SetTextField(record, kUserNameField, m.user);
+    SetTextField(record, kDateField, m.date);
+    SetTextField(record, kTimeField, m.time);
+    SetTextField(record, kFileNameField, m.file);
+    CountRecord(summary, record);
+  }
+  std::vector<UserLedgerRow> users = UserLedger(summary, LedgerSort::kName, kAllRows);
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0].firstDate, 20210301);
+  EXPECT_EQ(users[0].lastDate, 20210301);
+  EXPECT_EQ(users[0].days, 1u);
+  std::vector<FileLedgerRow> files = FileLedger(summary, LedgerSort::kName, kAllRows, false);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].downloadsSinceUpload, 2u);
+  EXPECT_EQ(files[0].lastDownloadDate, 0);
+  std::uint64_t week = 0;
+  for (std::uint64_t count : summary.weekdays) week += count;
+  EXPECT_EQ(week, 1u);
+  EXPECT_EQ(summary.weekHours[0][10], 1u);  // 03-01-2021 was a Monday
+}
+
 TEST(RatioText, TwoDecimalsRoundedHalfUp) {
   struct Case {
     std::uint64_t downloads, uploads;

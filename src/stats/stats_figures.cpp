@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "stats/stats_summary.h"
 
 namespace vintrel {
@@ -83,6 +84,10 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
   figures.topUploaders =
       TopNames(summary.users, topCount, [](const UserCounts& c) { return c.uploads; });
   return figures;
+}
+
+int LastBoardYear() {
+  return std::stoi(SystemToday().substr(6)) + 1;
 }
 
 std::string BoardDateText(int order) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/clock.h"
 #include "stats/csv_records.h"
 #include "stats/database_file.h"
 #include "stats/glyph_text.h"
@@ -90,6 +91,7 @@ int Run(const StatsOptions& options) {
     return StoreIsSound(check) ? 0 : 1;
   }
   StatsSummary summary;
+  summary.lastBoardYear = LastBoardYear();
   if (options.view != StatsView::kSummary) {
     CountSummary(path, options.filter, summary);
     LedgerReport report{path,        options.filterText,      &summary,        options.sort,

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "platform/file_layer.h"
 #include "stats/database_file.h"
 #include "stats/stats_failure.h"
+#include "testing/fifo_feeder.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {
@@ -54,14 +57,8 @@ TEST_F(StatsFiles, WholeRecordsAcrossBlocksAndAPartialOne) {
   const std::string bytes = Records(count) + std::string(20, 'Z');
   std::string file = Write("TALVEX.DAT", bytes);
   std::string fifo = dir_ + "/PIPE.DAT";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] {
-    std::ofstream out(fifo, std::ios::binary);
-    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
-      out.write(bytes.data() + at, std::min<std::size_t>(1000, bytes.size() - at));
-      out.flush();
-    }
-  });
+  FifoFeeder feeder(fifo, bytes);
+  ASSERT_TRUE(feeder.Ready());
   for (const std::string& path : {file, fifo}) {
     std::uint64_t records = 0;
     std::size_t seen = 0;
@@ -76,7 +73,6 @@ TEST_F(StatsFiles, WholeRecordsAcrossBlocksAndAPartialOne) {
     EXPECT_TRUE(inOrder) << path;
     EXPECT_EQ(partial, 20u) << path;
   }
-  writer.join();
 }
 
 // Named or not, in any letter case; a missing one is a failure that names it.
@@ -123,6 +119,69 @@ TEST_F(StatsFiles, ExitStatusOfEachInput) {
     for (const auto& argument : c.arguments) shown += argument + " ";
     EXPECT_EQ(Run(c.arguments), c.status) << shown;
   }
+}
+
+// No page is ever written over a data file: the database read (whatever its name), or
+// TALVEX.DAT, TALVEX.JNL and the log files of the current directory or of the database's, named
+// by its path, in another letter case, or through a link; nor over one that does not exist yet.
+// Each is refused with 75, and nothing is written: the file keeps its bytes and no new file is
+// left beside it.
+TEST_F(StatsFiles, APageIsNeverWrittenOverADataFile) {
+  std::filesystem::create_directory(dir_ + "/board");
+  const std::string records = Records(3);
+  Write("board/OTHER.DAT", records);
+  const char* const names[] = {"TALVEX.DAT", "TALVEX.JNL", "DOWNLOAD.TXT", "DOWNLOAD.$$$",
+                               "DOWNLOAD.OLD"};
+  for (const char* name : names) {
+    Write(name, records);
+    Write(std::string("board/") + name, records);
+  }
+  std::filesystem::create_symlink(dir_ + "/board/OTHER.DAT", dir_ + "/page.html");
+  std::filesystem::create_symlink(dir_ + "/DOWNLOAD.OLD", dir_ + "/board/archive.html");
+  std::vector<std::string> targets = {"page.html", "board/archive.html", "board/other.dat",
+                                      dir_ + "/board/../board/OTHER.DAT", "talvex.jnl"};
+  for (const char* name : names) {
+    targets.push_back(name);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    targets.push_back(lower);
+    targets.push_back(dir_ + "/board/" + lower);
+  }
+  for (const std::string& target : targets) {
+    EXPECT_EQ(Run({"--html", target, "board/OTHER.DAT"}), kPathFileAccessError) << target;
+  }
+  // Names of data files that do not exist yet are refused as well.
+  std::filesystem::remove(dir_ + "/board/TALVEX.JNL");
+  EXPECT_EQ(Run({"--html", "board/Talvex.Jnl", "board/OTHER.DAT"}), kPathFileAccessError);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/board/Talvex.Jnl"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+    if (entry.is_symlink() || entry.is_directory()) continue;
+    EXPECT_EQ(ReadWholeFile(entry.path()), records) << entry.path();
+  }
+}
+
+// A page takes the place of the file it names only once it is whole: a failure leaves that file
+// as it was and nothing beside it; a page written twice replaces the first.
+TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
+  Write("TALVEX.DAT", Records(5));
+  Write("page.html", "the old page");
+  ASSERT_EQ(Run({"--html", "page.html"}), 0);
+  const std::string page = ReadWholeFile(dir_ + "/page.html");
+  EXPECT_NE(page.find("</html>"), std::string::npos);
+  for (long long nth = 1; nth < 12; ++nth) {
+    Write("page.html", "the old page");
+    InjectFileFault(nth, ENOSPC);
+    int status = Run({"--html", "page.html"});
+    InjectFileFault(0, 0);
+    if (status == 0) break;
+    EXPECT_EQ(ReadWholeFile(dir_ + "/page.html"), "the old page") << "operation " << nth;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u) << "operation " << nth;
+  }
+  ASSERT_EQ(Run({"--html", "PAGE.HTML"}), 0);  // the page there, in any letter case
+  EXPECT_EQ(ReadWholeFile(dir_ + "/page.html"), page);
 }
 
 }  // namespace

@@ -69,6 +69,14 @@ inline int MonthSlotOfUserMonthKey(const UserMonthKey& key) {
 }
 
 inline constexpr int kYearCount = 10000;
+
+// The board's years: a valid date outside them (a year 0000 or 9999 a broken log line left) is
+// counted as such, and no chart or table of years spans it.
+inline constexpr int kFirstBoardYear = 1980;
+// The last of them: the current year (VINTREL_TODAY's when it is set) plus one.
+int LastBoardYear();
+// How many of the record numbers of such dates the outputs show.
+inline constexpr std::size_t kShownRecordNumbers = 5;
 inline constexpr int kMonthSlots = kYearCount * 12;
 
 // Days of the years 1980 to 2099 are counted one by one, for the page's chart of a short span:
@@ -91,10 +99,10 @@ inline int MonthSlotOf(int order) {
 // repeat the date of the record before them, and one comparison replaces checking the date.
 struct DateMemo {
   std::uint64_t stored = 0;
-  int order = 0;  // its DateOrder; 0 while nothing is held
-  int monthSlot = 0;
-  int weekday = 0;   // 0 Monday to 6 Sunday
-  int daySlot = -1;  // -1 outside the years counted by day
+  int order = 0;      // its DateOrder; 0 while nothing is held
+  int monthSlot = 0;  // -1: a date outside the board's years
+  int weekday = 0;    // 0 Monday to 6 Sunday
+  int daySlot = -1;   // -1 outside the years counted by day
 };
 
 struct StatsSummary {
@@ -103,7 +111,10 @@ struct StatsSummary {
   KindCounts kinds;                // the selected records
   std::uint64_t invalidDates = 0;
   std::uint64_t invalidTimes = 0;
-  int firstDate = 0;  // DateOrder of the earliest valid date, 0 when there is none
+  std::uint64_t outsideYears = 0;           // valid dates outside the board's years
+  std::vector<std::uint64_t> firstOutside;  // the record numbers of the first of them
+  int lastBoardYear = kYearCount - 1;       // the caller's: the current year + 1
+  int firstDate = 0;  // DateOrder of the earliest date of the board's years, 0 when there is none
   int lastDate = 0;
   // Per month of every year 0 to 9999: 120,000 slots (2.9 MB), the same for every database.
   std::vector<KindCounts> months = std::vector<KindCounts>(kMonthSlots);
@@ -115,6 +126,9 @@ struct StatsSummary {
   NameTable<kFileKeyWidth, FileCounts> files;
   NameTable<kUserMonthKeyWidth, NoCounts> userMonths;
   DateMemo dateMemo;  // state of the pass, not a figure
+  // Where record numbers count from: the block being counted, and its first record's number.
+  const TransferRecord* numberedBlock = nullptr;
+  std::uint64_t numberedFrom = 1;
 };
 
 inline void CountKind(KindCounts& counts, char kind) {

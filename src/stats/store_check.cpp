@@ -2,18 +2,10 @@
 
 #include <cstring>
 
-#include "platform/clock.h"
 #include "stats/database_file.h"
 #include "stats/stored_date.h"
 
 namespace vintrel {
-
-int LastBoardYear() {
-  std::string today = SystemToday();  // MM-DD-YYYY
-  int year = 0;
-  for (std::size_t i = 6; i < today.size(); ++i) year = year * 10 + (today[i] - '0');
-  return year + 1;
-}
 
 namespace {
 

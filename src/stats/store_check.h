@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/transfer_record.h"
+#include "stats/stats_summary.h"
 
 // The store's health: one pass over every record of TALVEX.DAT that lists, by record number,
 // what no import of a board's log writes.
@@ -43,11 +44,6 @@ struct StoreCheck {
   std::uint64_t previousDate = 0;  // the stored bytes of the last date checked, and its verdict
   int previousDateFault = -1;      // -1: none checked yet; kStoreFaults: sound
 };
-
-inline constexpr int kFirstBoardYear = 1980;
-
-// The last of the board's years: the current year (of VINTREL_TODAY when set) plus one.
-int LastBoardYear();
 
 // Checks `count` records that follow those checked before.
 void CheckRecords(StoreCheck& check, const TransferRecord* records, std::size_t count);

@@ -22,8 +22,16 @@ struct GroupKeys {
   std::uint32_t fileHashes[kGroupRecords];
 };
 
+void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
+  ++summary.outsideYears;
+  if (summary.firstOutside.size() >= kShownRecordNumbers || summary.numberedBlock == nullptr)
+    return;
+  summary.firstOutside.push_back(summary.numberedFrom +
+                                 static_cast<std::uint64_t>(&record - summary.numberedBlock));
+}
+
 // The date, the time and the kind, which need no name table; returns the record's DateOrder, 0
-// when its date is not valid.
+// when its date is not valid or lies outside the board's years.
 int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char kind) {
   CountKind(summary.kinds, kind);
   DateMemo& memo = summary.dateMemo;
@@ -31,29 +39,35 @@ int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char k
   std::memcpy(&stored, record.bytes.data() + kDateField.offset, sizeof stored);
   if (memo.order == 0 || stored != memo.stored) {
     CalendarDate date;
-    if (ParseStoredDate(Field(record, kDateField), date)) {
+    if (!ParseStoredDate(Field(record, kDateField), date)) {
+      ++summary.invalidDates;
+      memo.order = 0;
+    } else if (date.year < kFirstBoardYear || date.year > summary.lastBoardYear) {
+      memo = {stored, DateOrder(date), -1};
+    } else {
       memo = {stored, DateOrder(date), date.year * 12 + date.month - 1, Weekday(date),
               DaySlotOf(date)};
       if (summary.firstDate == 0 || memo.order < summary.firstDate) summary.firstDate = memo.order;
       if (memo.order > summary.lastDate) summary.lastDate = memo.order;
-    } else {
-      ++summary.invalidDates;
-      memo.order = 0;
     }
   }
   if (memo.order != 0) {
-    CountKind(summary.months[memo.monthSlot], kind);
-    if (memo.daySlot >= 0) CountKind(summary.days[memo.daySlot], kind);
-    ++summary.weekdays[memo.weekday];
+    if (memo.monthSlot >= 0) {
+      CountKind(summary.months[memo.monthSlot], kind);
+      if (memo.daySlot >= 0) CountKind(summary.days[memo.daySlot], kind);
+      ++summary.weekdays[memo.weekday];
+    } else {
+      NoteOutsideYears(summary, record);
+    }
   }
   int hour = StoredHour(Field(record, kTimeField));
   if (hour >= 0) {
     ++summary.hours[hour];
-    if (memo.order != 0) ++summary.weekHours[memo.weekday][hour];
+    if (memo.order != 0 && memo.monthSlot >= 0) ++summary.weekHours[memo.weekday][hour];
   } else {
     ++summary.invalidTimes;
   }
-  return memo.order;
+  return memo.monthSlot >= 0 ? memo.order : 0;
 }
 
 // A user's record of a valid date. Records mostly come in time order, so most repeat the date of

@@ -61,6 +61,8 @@ void CountPart(const RecordFilter& filter, PassPart& part) {
   if (!all) selected.reserve(kBlockRecords);
   while (std::size_t count = ReadRecordBlock(reader)) {
     const TransferRecord* block = reader.block.data();
+    summary.numberedBlock = block;
+    summary.numberedFrom = part.offset / kRecordSize + part.records + 1;
     if (all) {
       CountRecords(summary, block, count);
     } else {
@@ -71,6 +73,7 @@ void CountPart(const RecordFilter& filter, PassPart& part) {
     }
     part.records += count;
   }
+  summary.numberedBlock = nullptr;  // the block goes with the reader
   part.partialBytes = reader.partialBytes;
 }
 
@@ -97,7 +100,10 @@ void CountOpened(DatabaseReader& first, const RecordFilter& filter, StatsSummary
     std::uint64_t first = records * i / threads;
     std::uint64_t end = records * (i + 1) / threads;
     StatsSummary* counts = &summary;
-    if (i > 0) counts = partSummaries.emplace_back(std::make_unique<StatsSummary>()).get();
+    if (i > 0) {
+      counts = partSummaries.emplace_back(std::make_unique<StatsSummary>()).get();
+      counts->lastBoardYear = summary.lastBoardYear;
+    }
     PassPart& part = parts.emplace_back();
     part.offset = first * kRecordSize;
     part.bytes = i + 1 == threads ? UINT64_MAX : (end - first) * kRecordSize;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -16,9 +17,18 @@ std::string GroupedCount(std::uint64_t count) {
   return grouped;
 }
 
+std::string RecordNumbersText(const std::vector<std::uint64_t>& numbers) {
+  std::string text;
+  for (std::uint64_t number : numbers) {
+    if (!text.empty()) text += ", ";
+    text += GroupedCount(number);
+  }
+  return text;
+}
+
 std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
   auto date = [](int order) { return order ? BoardDateText(order) : std::string("none"); };
-  return {
+  std::vector<LabelledFigure> figures = {
       {"Records", GroupedCount(Transfers(summary.kinds))},
       {"First date", date(summary.firstDate)},
       {"Last date", date(summary.lastDate)},
@@ -29,9 +39,18 @@ std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
       {"Distinct files", GroupedCount(summary.files.size)},
       {"Invalid dates", GroupedCount(summary.invalidDates)},
       {"Invalid times", GroupedCount(summary.invalidTimes)},
+      {"Outside board's years", GroupedCount(summary.outsideYears)},
       {"Records read", GroupedCount(summary.recordsRead)},
       {"Partial record bytes", GroupedCount(summary.partialBytes)},
   };
+  // Where to look for the stray dates, right after their count.
+  if (summary.outsideYears > 0) {
+    auto at = std::find_if(figures.begin(), figures.end(), [](const LabelledFigure& figure) {
+      return std::string_view(figure.label) == "Outside board's years";
+    });
+    figures.insert(at + 1, {kOutsideRecordsLabel, RecordNumbersText(summary.firstOutside)});
+  }
+  return figures;
 }
 
 std::string SelectionText(const FilterText& filters) {
@@ -108,7 +127,8 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
   WeekdayHeading(out, "");
   out += "        ";
   for (std::uint64_t count : summary.weekdays) out += Right(GroupedCount(count), 10);
-  out += "\n  left out, no valid date: " + GroupedCount(Transfers(summary.kinds) - dated) + '\n';
+  out += "\n  left out, no valid date in the board's years: " +
+         GroupedCount(Transfers(summary.kinds) - dated) + '\n';
 
   out += "\nTransfers by weekday and hour\n";
   WeekdayHeading(out, "  Hour");
@@ -123,8 +143,8 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
     }
     out += '\n';
   }
-  out += "  left out, no valid date or time: " + GroupedCount(Transfers(summary.kinds) - inGrid) +
-         '\n';
+  out += "  left out, no valid time or date in the board's years: " +
+         GroupedCount(Transfers(summary.kinds) - inGrid) + '\n';
 
   out += "\nDistinct users per month\n  Year";
   for (const char* month : kMonthNames) out += Right(month, 6);
