@@ -54,7 +54,7 @@ def ratio(downloads, uploads):
 def read_board(path):
     data = open(path, "rb").read()
     records = [data[i:i + 62] for i in range(0, len(data) - len(data) % 62, 62)]
-    users, files, weekdays = {}, {}, [0] * 7
+    users, files, weekdays, months = {}, {}, [0] * 7, {}
     for record in records:
         kind = chr(record[0])
         user = bytes(b - 32 if 97 <= b <= 122 else b for b in record[1:26]).rstrip(b" ")
@@ -66,6 +66,7 @@ def read_board(path):
         u["downloads"] += kind == "D"
         if order:
             u["dates"].append(order)
+            months.setdefault(f"{order // 10000:04d}-{order // 100 % 100:02d}", set()).add(user)
             weekdays[datetime.date(order // 10000, order // 100 % 100, order % 100).weekday()] += 1
         f = files.setdefault(file, {"uploads": 0, "downloads": 0, "since": 0, "uploader": None,
                                     "uploaded": 0, "last": 0})
@@ -82,7 +83,7 @@ def read_board(path):
         u["first"], u["last"] = (min(dates), max(dates)) if dates else (0, 0)
         # A day counts where the user's dated record before had another date.
         u["days"] = sum(1 for i, d in enumerate(dates) if i == 0 or dates[i - 1] != d)
-    return users, files, weekdays
+    return users, files, weekdays, {month: len(names) for month, names in months.items()}
 
 
 def name(key):
@@ -93,7 +94,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         subprocess.run([GENERATE, work, "40000", "11", "--odd-every", "40"], check=True,
                        stdout=subprocess.DEVNULL)
-        users, files, weekdays = read_board(os.path.join(work, "TALVEX.DAT"))
+        users, files, weekdays, month_users = read_board(os.path.join(work, "TALVEX.DAT"))
         want_users = {name(k): {"uploads": v["uploads"], "downloads": v["downloads"],
                                 "ratio": ratio(v["downloads"], v["uploads"]),
                                 "first_date": iso(v["first"]), "last_date": iso(v["last"]),
@@ -130,7 +131,10 @@ def main():
             summary = json.loads(run(work, threads, "--json"))
             if summary["weekdays"] != weekdays:
                 fail(f"weekdays {summary['weekdays']}, read here {weekdays}")
-            if [sum(day) for day in summary["weekday_hours"]] > weekdays:
+            got_months = {m["month"]: m["users"] for m in summary["users_per_month"] if m["users"]}
+            if got_months != month_users:
+                fail(f"{threads} threads: distinct users per month differ from the reader's")
+            if any(sum(hours) > day for hours, day in zip(summary["weekday_hours"], weekdays)):
                 fail("the weekday and hour grid holds more than the weekdays")
 
         # The CSV holds the same rows, read back by the csv module; --top cuts the text's rows.

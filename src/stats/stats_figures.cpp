@@ -46,7 +46,7 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
     int last = MonthSlotOf(summary.lastDate);
     for (int slot = first; slot <= last; ++slot) {
       const KindCounts& kinds = summary.months[slot];
-      figures.months.push_back({slot / 12, slot % 12 + 1, kinds});
+      figures.months.push_back({slot / 12, slot % 12 + 1, kinds, summary.monthUsers[slot]});
       if (Transfers(kinds) == 0) continue;
       if (figures.years.empty() || figures.years.back().year != slot / 12)
         figures.years.push_back({slot / 12, {}});
@@ -73,10 +73,6 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
       }
     }
   }
-  ForEachName(summary.userMonths, [&](const UserMonthKey& key, const NoCounts&) {
-    std::size_t at = static_cast<std::size_t>(MonthSlotOfUserMonthKey(key) - first);
-    if (at < figures.months.size()) ++figures.months[at].users;
-  });
   figures.topFiles =
       TopNames(summary.files, topCount, [](const FileCounts& c) { return Transfers(c.kinds); });
   figures.topDownloaders =

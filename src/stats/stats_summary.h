@@ -22,7 +22,8 @@ struct UserCounts {
   int firstDate = 0;  // the earliest and latest valid date
   int lastDate = 0;
   // Days with a transfer: a day counts when the user's record before (in the order of the file)
-  // had another valid date, so records in the order the board logged them count each day once.
+  // had another valid date, so records in the order the board logged them count each day once;
+  // the user's months are counted in the same way.
   std::uint32_t days = 0;
   int previousDate = 0;  // the valid date of the user's latest record so far
   int firstSeen = 0;     // the valid date of the user's first record, where a part begins
@@ -49,24 +50,6 @@ struct FileCounts {
   int lastDownloadDate = 0;                // the latest valid date of a download
   std::uint32_t uploader = kNoUploader;    // the first upload's user, an index of `users`
 };
-
-// A user and a month slot, one key per user and month with a selected record: the distinct
-// users of a month are counted from these keys once the pass is over.
-inline constexpr std::size_t kUserMonthKeyWidth = 28;
-using UserMonthKey = std::array<char, kUserMonthKeyWidth>;
-struct NoCounts {};
-
-inline void MakeUserMonthKey(const UserKey& user, int monthSlot, UserMonthKey& key) {
-  std::memcpy(key.data(), user.data(), kUserKeyWidth);
-  key[kUserKeyWidth] = static_cast<char>(monthSlot & 0xFF);
-  key[kUserKeyWidth + 1] = static_cast<char>(monthSlot >> 8 & 0xFF);
-  key[kUserKeyWidth + 2] = static_cast<char>(monthSlot >> 16 & 0xFF);
-}
-
-inline int MonthSlotOfUserMonthKey(const UserMonthKey& key) {
-  auto byte = [&key](std::size_t at) { return static_cast<unsigned char>(key[at]); };
-  return byte(kUserKeyWidth) | byte(kUserKeyWidth + 1) << 8 | byte(kUserKeyWidth + 2) << 16;
-}
 
 inline constexpr int kYearCount = 10000;
 
@@ -124,7 +107,9 @@ struct StatsSummary {
   std::array<std::array<std::uint64_t, 24>, 7> weekHours{};  // ... and a valid time as well
   NameTable<kUserKeyWidth, UserCounts> users;
   NameTable<kFileKeyWidth, FileCounts> files;
-  NameTable<kUserMonthKeyWidth, NoCounts> userMonths;
+  // The distinct users of each month slot: a user counts in a month where the user's record
+  // before had a date of another month, the same rule as the days with a transfer.
+  std::vector<std::uint32_t> monthUsers = std::vector<std::uint32_t>(kMonthSlots);
   DateMemo dateMemo;  // state of the pass, not a figure
   // Where record numbers count from: the block being counted, and its first record's number.
   const TransferRecord* numberedBlock = nullptr;

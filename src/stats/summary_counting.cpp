@@ -72,18 +72,13 @@ int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char k
 
 // A user's record of a valid date. Records mostly come in time order, so most repeat the date of
 // the user's record before and change nothing.
-void CountUserDate(StatsSummary& summary, UserCounts& user, const UserKey& key, int order) {
+void CountUserDate(StatsSummary& summary, UserCounts& user, int order) {
   if (order == user.previousDate) return;
   ++user.days;
   if (user.firstSeen == 0) user.firstSeen = order;
   if (user.firstDate == 0 || order < user.firstDate) user.firstDate = order;
   if (order > user.lastDate) user.lastDate = order;
-  // The first record of a user in a month follows one of another month, or none.
-  if (order / 100 != user.previousDate / 100) {
-    UserMonthKey pair;
-    MakeUserMonthKey(key, MonthSlotOf(order), pair);
-    CountsOf(summary.userMonths, pair);
-  }
+  if (order / 100 != user.previousDate / 100) ++summary.monthUsers[MonthSlotOf(order)];
   user.previousDate = order;
 }
 
@@ -123,7 +118,7 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     UserCounts& user = summary.users.counts[userEntries[i]];
     if (kind == 'D') ++user.downloads;
     if (kind == 'U') ++user.uploads;
-    if (dates[i] != 0) CountUserDate(summary, user, keys.users[i], dates[i]);
+    if (dates[i] != 0) CountUserDate(summary, user, dates[i]);
     CountFile(summary.files.counts[fileEntries[i]], kind, userEntries[i], dates[i]);
   }
 }

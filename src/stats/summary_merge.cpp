@@ -14,15 +14,18 @@ void AddKinds(KindCounts& sum, const KindCounts& part) {
 }
 
 // `part` counted over records that come after those of `sum`.
-void MergeUser(UserCounts& sum, const UserCounts& part) {
+void MergeUser(StatsSummary& summary, UserCounts& sum, const UserCounts& part) {
   sum.downloads += part.downloads;
   sum.uploads += part.uploads;
   if (part.firstSeen == 0) return;  // no valid date in the part
   if (sum.firstSeen == 0) sum.firstSeen = part.firstSeen;
   if (sum.firstDate == 0 || part.firstDate < sum.firstDate) sum.firstDate = part.firstDate;
   sum.lastDate = std::max(sum.lastDate, part.lastDate);
-  // The part's first day is no new day when the user's last record before it had that date.
+  // The part's first day is no new day when the user's last record before it had that date, nor
+  // its first month a new month.
   sum.days += part.days - (part.firstSeen == sum.previousDate ? 1 : 0);
+  if (sum.previousDate != 0 && part.firstSeen / 100 == sum.previousDate / 100)
+    --summary.monthUsers[MonthSlotOf(part.firstSeen)];
   sum.previousDate = part.previousDate;
 }
 
@@ -43,7 +46,10 @@ void MergeSummary(StatsSummary& summary, const StatsSummary& part) {
   if (part.firstDate != 0) {
     int first = MonthSlotOf(part.firstDate);
     int last = MonthSlotOf(part.lastDate);
-    for (int slot = first; slot <= last; ++slot) AddKinds(summary.months[slot], part.months[slot]);
+    for (int slot = first; slot <= last; ++slot) {
+      AddKinds(summary.months[slot], part.months[slot]);
+      summary.monthUsers[slot] += part.monthUsers[slot];
+    }
     CalendarDate from{part.firstDate / 10000, part.firstDate / 100 % 100, part.firstDate % 100};
     CalendarDate to{part.lastDate / 10000, part.lastDate / 100 % 100, part.lastDate % 100};
     int firstDay = std::max(0, DaySlotOf({std::max(from.year, kFirstDayYear), 1, 1}));
@@ -64,7 +70,7 @@ void MergeSummary(StatsSummary& summary, const StatsSummary& part) {
   ForEachName(part.users, [&](const UserKey& key, const UserCounts& counts) {
     std::uint32_t index = EntryOf(summary.users, key, KeyHash(key));
     userIndex[&counts - part.users.counts.data()] = index;
-    MergeUser(summary.users.counts[index], counts);
+    MergeUser(summary, summary.users.counts[index], counts);
   });
   ForEachName(part.files, [&](const FileKey& key, const FileCounts& counts) {
     FileCounts& sum = CountsOf(summary.files, key);
@@ -79,8 +85,6 @@ void MergeSummary(StatsSummary& summary, const StatsSummary& part) {
     sum.lastDownloadDate = std::max(sum.lastDownloadDate, counts.lastDownloadDate);
     AddKinds(sum.kinds, counts.kinds);
   });
-  ForEachName(part.userMonths,
-              [&](const UserMonthKey& key, const NoCounts&) { CountsOf(summary.userMonths, key); });
 }
 
 }  // namespace vintrel
