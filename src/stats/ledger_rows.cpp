@@ -126,10 +126,10 @@ std::vector<FileLedgerRow> FileLedger(const StatsSummary& summary, LedgerSort so
   ForEachName(summary.files, [&](const FileKey& key, const FileCounts& counts) {
     bool uploaded = counts.uploader != kNoUploader;
     if (neverDownloaded && (!uploaded || counts.downloadsSinceUpload > 0)) return;
-    entries.push_back({&key,
-                       IndexOf(summary.files, counts),
-                       {counts.kinds.uploads, counts.kinds.downloads, counts.lastDownloadDate,
-                        counts.firstUploadDate}});
+    entries.push_back(
+        {&key,
+         IndexOf(summary.files, counts),
+         {counts.uploads, counts.downloads, counts.lastDownloadDate, counts.firstUploadDate}});
   });
   SortEntries(entries, sort, top);
   // The uploaders' names, from the user table's index back to its key.
@@ -142,7 +142,7 @@ std::vector<FileLedgerRow> FileLedger(const StatsSummary& summary, LedgerSort so
   for (const auto& entry : entries) {
     const FileCounts& counts = summary.files.counts[entry.index];
     bool uploaded = counts.uploader != kNoUploader;
-    rows.push_back({std::string(KeyText(*entry.key)), counts.kinds.uploads, counts.kinds.downloads,
+    rows.push_back({std::string(KeyText(*entry.key)), counts.uploads, counts.downloads,
                     counts.downloadsSinceUpload, uploaded, counts.firstUploadDate,
                     uploaded ? std::string(KeyText(*users[counts.uploader])) : std::string(),
                     counts.lastDownloadDate});

@@ -31,7 +31,7 @@ std::vector<RankedName> TopNames(const NameTable<Width, Counts>& table, std::siz
   std::vector<RankedName> ranked;
   for (std::size_t i = 0; i < kept; ++i) {
     RankedName name{std::string(KeyText(*entries[i].key)), countOf(*entries[i].counts), {}};
-    if constexpr (std::is_same_v<Counts, FileCounts>) name.kinds = entries[i].counts->kinds;
+    if constexpr (std::is_same_v<Counts, FileCounts>) name.kinds = KindsOf(*entries[i].counts);
     ranked.push_back(std::move(name));
   }
   return ranked;
@@ -74,7 +74,7 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
     }
   }
   figures.topFiles =
-      TopNames(summary.files, topCount, [](const FileCounts& c) { return Transfers(c.kinds); });
+      TopNames(summary.files, topCount, [](const FileCounts& c) { return Transfers(KindsOf(c)); });
   figures.topDownloaders =
       TopNames(summary.users, topCount, [](const UserCounts& c) { return c.downloads; });
   figures.topUploaders =

@@ -15,10 +15,13 @@
 
 namespace vintrel {
 
+// The counters of a name are 32 bytes, aligned, so that a lookup's one fetch brings all of them
+// (counts of 32 bits: a name would need more transfers than a 266 GB database holds records).
+//
 // A user's counters, which the user ledger is made from. Dates are DateOrders, 0 while none.
-struct UserCounts {
-  std::uint64_t downloads = 0;
-  std::uint64_t uploads = 0;
+struct alignas(32) UserCounts {
+  std::uint32_t downloads = 0;
+  std::uint32_t uploads = 0;
   int firstDate = 0;  // the earliest and latest valid date
   int lastDate = 0;
   // Days with a transfer: a day counts when the user's record before (in the order of the file)
@@ -43,13 +46,19 @@ inline std::uint64_t Transfers(const KindCounts& counts) {
 
 // A file's counters, which the file ledger is made from. "First upload" is the file's first
 // upload in the order of the file, the order the board logged the transfers in.
-struct FileCounts {
-  KindCounts kinds;
-  std::uint64_t downloadsSinceUpload = 0;  // downloads after the first upload
+struct alignas(32) FileCounts {
+  std::uint32_t downloads = 0;
+  std::uint32_t uploads = 0;
+  std::uint32_t neither = 0;
+  std::uint32_t downloadsSinceUpload = 0;  // downloads after the first upload
   int firstUploadDate = 0;                 // its date, 0 when the date is not valid
   int lastDownloadDate = 0;                // the latest valid date of a download
   std::uint32_t uploader = kNoUploader;    // the first upload's user, an index of `users`
 };
+
+inline KindCounts KindsOf(const FileCounts& file) {
+  return {file.downloads, file.uploads, file.neither};
+}
 
 inline constexpr int kYearCount = 10000;
 
@@ -116,14 +125,13 @@ struct StatsSummary {
   std::uint64_t numberedFrom = 1;
 };
 
+// Without a branch: uploads and downloads come in no order a processor could foresee.
 inline void CountKind(KindCounts& counts, char kind) {
-  if (kind == 'D') {
-    ++counts.downloads;
-  } else if (kind == 'U') {
-    ++counts.uploads;
-  } else {
-    ++counts.neither;
-  }
+  std::uint64_t download = kind == 'D';
+  std::uint64_t upload = kind == 'U';
+  counts.downloads += download;
+  counts.uploads += upload;
+  counts.neither += 1 - download - upload;
 }
 
 // Counts selected records: one, a run of them in a block, or the ones a filter let through.

@@ -32,7 +32,8 @@ void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
 
 // The date, the time and the kind, which need no name table; returns the record's DateOrder, 0
 // when its date is not valid or lies outside the board's years.
-int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char kind) {
+[[gnu::always_inline]] inline int CountPlainFields(StatsSummary& summary,
+                                                   const TransferRecord& record, char kind) {
   CountKind(summary.kinds, kind);
   DateMemo& memo = summary.dateMemo;
   std::uint64_t stored;
@@ -72,24 +73,29 @@ int CountPlainFields(StatsSummary& summary, const TransferRecord& record, char k
 
 // A user's record of a valid date. Records mostly come in time order, so most repeat the date of
 // the user's record before and change nothing.
+// Without a branch, as whether a user's date changes is as hard to foresee as the kind.
 void CountUserDate(StatsSummary& summary, UserCounts& user, int order) {
-  if (order == user.previousDate) return;
-  ++user.days;
-  if (user.firstSeen == 0) user.firstSeen = order;
-  if (user.firstDate == 0 || order < user.firstDate) user.firstDate = order;
-  if (order > user.lastDate) user.lastDate = order;
-  if (order / 100 != user.previousDate / 100) ++summary.monthUsers[MonthSlotOf(order)];
+  user.days += order != user.previousDate;
+  user.firstSeen = user.firstSeen != 0 ? user.firstSeen : order;
+  user.firstDate = user.firstDate != 0 && user.firstDate < order ? user.firstDate : order;
+  user.lastDate = std::max(user.lastDate, order);
+  summary.monthUsers[MonthSlotOf(order)] += order / 100 != user.previousDate / 100;
   user.previousDate = order;
 }
 
 void CountFile(FileCounts& file, char kind, std::uint32_t user, int order) {
-  CountKind(file.kinds, kind);
-  if (kind == 'U' && file.uploader == kNoUploader) {
+  bool download = kind == 'D';
+  bool upload = kind == 'U';
+  file.downloads += download;
+  file.uploads += upload;
+  file.neither += !download && !upload;
+  bool uploaded = file.uploader != kNoUploader;
+  file.downloadsSinceUpload += download && uploaded;
+  int latest = std::max(file.lastDownloadDate, order);
+  file.lastDownloadDate = download ? latest : file.lastDownloadDate;
+  if (upload && !uploaded) [[unlikely]] {
     file.uploader = user;
     file.firstUploadDate = order;
-  } else if (kind == 'D') {
-    if (file.uploader != kNoUploader) ++file.downloadsSinceUpload;
-    if (order > file.lastDownloadDate) file.lastDownloadDate = order;
   }
 }
 

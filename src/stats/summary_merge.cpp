@@ -77,13 +77,15 @@ void MergeSummary(StatsSummary& summary, const StatsSummary& part) {
     // A download of the part counts as one since the upload when an upload came before it,
     // in an earlier part or in this one.
     sum.downloadsSinceUpload +=
-        sum.uploader != kNoUploader ? counts.kinds.downloads : counts.downloadsSinceUpload;
+        sum.uploader != kNoUploader ? counts.downloads : counts.downloadsSinceUpload;
     if (sum.uploader == kNoUploader && counts.uploader != kNoUploader) {
       sum.uploader = userIndex[counts.uploader];
       sum.firstUploadDate = counts.firstUploadDate;
     }
     sum.lastDownloadDate = std::max(sum.lastDownloadDate, counts.lastDownloadDate);
-    AddKinds(sum.kinds, counts.kinds);
+    sum.downloads += counts.downloads;
+    sum.uploads += counts.uploads;
+    sum.neither += counts.neither;
   });
 }
 
