@@ -136,7 +136,7 @@ std::string HtmlPage(const StatsReport& report) {
   out += "</section>\n<section><h2>Transfers by hour of day</h2>\n";
   AppendHourChart(out, summary.hours);
   out += "</section>\n<section><h2>Transfers by weekday</h2>\n";
-  AppendWeekdayChart(out, summary.weekdays);
+  AppendWeekdayChart(out, Weekdays(summary));
   out += "</section>\n<section><h2>Transfers by weekday and hour</h2>\n";
   AppendWeekHeatMap(out, summary.weekHours);
   out += "</section>\n<section><h2>Distinct users per month</h2>\n";

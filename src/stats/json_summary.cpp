@@ -117,7 +117,7 @@ std::string JsonSummary(const StatsReport& report) {
   out += ",\n  \"weekdays\":[";
   for (std::size_t day = 0; day < 7; ++day) {
     if (day) out += ',';
-    out += std::to_string(summary.weekdays[day]);
+    out += std::to_string(Weekdays(summary)[day]);
   }
   out += "],\n  \"weekday_hours\":[";
   for (std::size_t day = 0; day < 7; ++day) {

@@ -178,7 +178,7 @@ TEST_P(Ledgers, TheBoardsWeekAndMonths) {
   StatsSummary summary;
   CountModel({std::begin(kBoard), std::end(kBoard)}, GetParam(), summary);
   // 01-04-2021 and 02-01-2021 are Mondays; the record of no valid date is left out.
-  EXPECT_EQ(summary.weekdays, (std::array<std::uint64_t, 7>{2, 5, 3, 1, 0, 0, 0}));
+  EXPECT_EQ(Weekdays(summary), (std::array<std::uint64_t, 7>{2, 5, 3, 1, 0, 0, 0}));
   EXPECT_EQ(summary.weekHours[0][9], 1u);
   EXPECT_EQ(summary.weekHours[0][8], 1u);
   EXPECT_EQ(summary.weekHours[1][23], 1u);
@@ -221,7 +221,7 @@ TEST(LedgerDates, OutsideTheBoardsYearsLeftOut) {
   EXPECT_EQ(files[0].downloadsSinceUpload, 2u);
   EXPECT_EQ(files[0].lastDownloadDate, 0);
   std::uint64_t week = 0;
-  for (std::uint64_t count : summary.weekdays) week += count;
+  for (std::uint64_t count : Weekdays(summary)) week += count;
   EXPECT_EQ(week, 1u);
   EXPECT_EQ(summary.weekHours[0][10], 1u);  // 03-01-2021 was a Monday
 }

@@ -112,8 +112,10 @@ struct StatsSummary {
   std::vector<KindCounts> months = std::vector<KindCounts>(kMonthSlots);
   std::vector<KindCounts> days = std::vector<KindCounts>(kDaySlots);  // 1 MB
   std::array<std::uint64_t, 24> hours{};
-  std::array<std::uint64_t, 7> weekdays{};  // records with a valid date, Monday first
-  std::array<std::array<std::uint64_t, 24>, 7> weekHours{};  // ... and a valid time as well
+  // The records of a valid date in the board's years by weekday (Monday first) and hour; those of
+  // such a date without a valid time by weekday alone.
+  std::array<std::array<std::uint64_t, 24>, 7> weekHours{};
+  std::array<std::uint64_t, 7> weekdaysWithoutTime{};
   NameTable<kUserKeyWidth, UserCounts> users;
   NameTable<kFileKeyWidth, FileCounts> files;
   // The distinct users of each month slot: a user counts in a month where the user's record
@@ -132,6 +134,14 @@ inline void CountKind(KindCounts& counts, char kind) {
   counts.downloads += download;
   counts.uploads += upload;
   counts.neither += 1 - download - upload;
+}
+
+// The records of a valid date in the board's years by weekday, Monday first.
+inline std::array<std::uint64_t, 7> Weekdays(const StatsSummary& summary) {
+  std::array<std::uint64_t, 7> weekdays = summary.weekdaysWithoutTime;
+  for (std::size_t day = 0; day < weekdays.size(); ++day)
+    for (std::uint64_t count : summary.weekHours[day]) weekdays[day] += count;
+  return weekdays;
 }
 
 // Counts selected records: one, a run of them in a block, or the ones a filter let through.

@@ -56,30 +56,32 @@ void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
     if (memo.monthSlot >= 0) {
       CountKind(summary.months[memo.monthSlot], kind);
       if (memo.daySlot >= 0) CountKind(summary.days[memo.daySlot], kind);
-      ++summary.weekdays[memo.weekday];
     } else {
       NoteOutsideYears(summary, record);
     }
   }
   int hour = StoredHour(Field(record, kTimeField));
+  bool dated = memo.order != 0 && memo.monthSlot >= 0;
   if (hour >= 0) {
     ++summary.hours[hour];
-    if (memo.order != 0 && memo.monthSlot >= 0) ++summary.weekHours[memo.weekday][hour];
+    if (dated) ++summary.weekHours[memo.weekday][hour];
   } else {
     ++summary.invalidTimes;
+    if (dated) ++summary.weekdaysWithoutTime[memo.weekday];
   }
   return memo.monthSlot >= 0 ? memo.order : 0;
 }
 
 // A user's record of a valid date. Records mostly come in time order, so most repeat the date of
 // the user's record before and change nothing.
-// Without a branch, as whether a user's date changes is as hard to foresee as the kind.
+// Mostly without a branch, as whether a user's date changes is as hard to foresee as the kind.
 void CountUserDate(StatsSummary& summary, UserCounts& user, int order) {
   user.days += order != user.previousDate;
   user.firstSeen = user.firstSeen != 0 ? user.firstSeen : order;
   user.firstDate = user.firstDate != 0 && user.firstDate < order ? user.firstDate : order;
   user.lastDate = std::max(user.lastDate, order);
-  summary.monthUsers[MonthSlotOf(order)] += order / 100 != user.previousDate / 100;
+  // A user's next record is seldom in another month: a branch the processor foresees.
+  if (order / 100 != user.previousDate / 100) ++summary.monthUsers[MonthSlotOf(order)];
   user.previousDate = order;
 }
 

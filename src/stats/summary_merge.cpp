@@ -60,8 +60,8 @@ void MergeSummary(StatsSummary& summary, const StatsSummary& part) {
   }
   for (std::size_t hour = 0; hour < summary.hours.size(); ++hour)
     summary.hours[hour] += part.hours[hour];
-  for (std::size_t day = 0; day < summary.weekdays.size(); ++day) {
-    summary.weekdays[day] += part.weekdays[day];
+  for (std::size_t day = 0; day < summary.weekHours.size(); ++day) {
+    summary.weekdaysWithoutTime[day] += part.weekdaysWithoutTime[day];
     for (std::size_t hour = 0; hour < 24; ++hour)
       summary.weekHours[day][hour] += part.weekHours[day][hour];
   }

@@ -122,11 +122,11 @@ void WeekdayHeading(std::string& out, const char* first) {
 // The board's week, Monday first, and the distinct users of every month.
 void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures& figures) {
   std::uint64_t dated = 0;
-  for (std::uint64_t count : summary.weekdays) dated += count;
+  for (std::uint64_t count : Weekdays(summary)) dated += count;
   out += "\nTransfers by weekday\n";
   WeekdayHeading(out, "");
   out += "        ";
-  for (std::uint64_t count : summary.weekdays) out += Right(GroupedCount(count), 10);
+  for (std::uint64_t count : Weekdays(summary)) out += Right(GroupedCount(count), 10);
   out += "\n  left out, no valid date in the board's years: " +
          GroupedCount(Transfers(summary.kinds) - dated) + '\n';
 
