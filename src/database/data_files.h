@@ -8,8 +8,6 @@
 
 namespace vintrel {
 
-inline constexpr const char* kLogFileNames[] = {"DOWNLOAD.TXT", "DOWNLOAD.$$$", "DOWNLOAD.OLD"};
-
 // Whether `path` is TALVEX.DAT or TALVEX.JNL of `directory` (empty: the current one): the same
 // file by device and inode, whatever the path, letter case or link, or, while neither exists,
 // the same name in the same directory in any letter case.

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "database/name_rule.h"
 #include "database/transfer_record.h"
-#include "reports/record_dates.h"
+#include "reports/record_match.h"
 #include "reports/report_style.h"
 
 // Each report's record test as a small value called on the 62 bytes of a record where they lie in

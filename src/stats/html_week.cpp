@@ -63,7 +63,7 @@ void AppendWeekHeatMap(std::string& out,
       "the darker, the more (the darkest: " +
       GroupedCount(highest) + "). Records without a valid date or time are left out.</p>\n";
   out +=
-      "<details><summary>The numbers</summary><div class=\"wrap\"><table class=\"week\">"
+      "<details><summary>The numbers</summary><table class=\"numbers\">"
       "<thead><tr><th>Hour</th>";
   for (const char* day : kDays) out += std::string("<th class=\"n\">") + day + "</th>";
   out += "</tr></thead><tbody>\n";
@@ -73,7 +73,7 @@ void AppendWeekHeatMap(std::string& out,
       out += "<td class=\"n\">" + GroupedCount(weekHours[day][hour]) + "</td>";
     out += "</tr>\n";
   }
-  out += "</tbody></table></div></details>\n";
+  out += "</tbody></table></details>\n";
 }
 
 namespace {
@@ -81,6 +81,13 @@ namespace {
 void Cell(std::string& out, const std::string& text, bool number) {
   out += number ? "<td class=\"n\">" : "<td>";
   AppendHtmlEscaped(out, text);
+  out += "</td>";
+}
+
+// Stored bytes: wrapped anywhere, blanks kept.
+void NameCell(std::string& out, const std::string& key) {
+  out += "<td class=\"name\">";
+  AppendHtmlEscaped(out, GlyphText(key));
   out += "</td>";
 }
 
@@ -96,7 +103,7 @@ void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users)
     return;
   }
   out +=
-      "<div class=\"wrap\"><table class=\"ratio\"><thead><tr><th class=\"n\">#</th>"
+      "<table class=\"ratio\"><thead><tr><th class=\"n\">#</th>"
       "<th>User</th><th class=\"n\">Uploads</th><th class=\"n\">Downloads</th>"
       "<th class=\"n\">Ratio</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < users.size(); ++i) {
@@ -104,37 +111,37 @@ void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users)
     std::string ratio = RatioText(row.downloads, row.uploads);
     out += "<tr>";
     Cell(out, std::to_string(i + 1), true);
-    Cell(out, GlyphText(row.user), false);
+    NameCell(out, row.user);
     Cell(out, GroupedCount(row.uploads), true);
     Cell(out, GroupedCount(row.downloads), true);
     Cell(out, ratio.empty() ? "-" : ratio, true);
     out += "</tr>\n";
   }
   out +=
-      "</tbody></table></div>\n<p class=\"caption\">Ratio: downloads per upload; - for "
+      "</tbody></table>\n<p class=\"caption\">Ratio: downloads per upload; - for "
       "downloads without an upload, ranked above every ratio.</p>\n";
 }
 
 void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files) {
   if (files.empty()) {
-    out += "<p class=\"empty\">None: every uploaded file was downloaded since.</p>\n";
+    out += "<p class=\"empty\">None: no upload is left without a download since.</p>\n";
     return;
   }
   out +=
-      "<div class=\"wrap\"><table class=\"prune\"><thead><tr><th class=\"n\">#</th>"
+      "<table class=\"prune\"><thead><tr><th class=\"n\">#</th>"
       "<th>File</th><th>First upload</th><th>Uploader</th><th class=\"n\">Uploads</th>"
       "</tr></thead><tbody>\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     const FileLedgerRow& row = files[i];
     out += "<tr>";
     Cell(out, std::to_string(i + 1), true);
-    Cell(out, GlyphText(row.file), false);
+    NameCell(out, row.file);
     Cell(out, row.firstUploadDate != 0 ? DateCell(row.firstUploadDate) : "no date", false);
-    Cell(out, GlyphText(row.uploader), false);
+    NameCell(out, row.uploader);
     Cell(out, GroupedCount(row.uploads), true);
     out += "</tr>\n";
   }
-  out += "</tbody></table></div>\n";
+  out += "</tbody></table>\n";
 }
 
 }  // namespace vintrel

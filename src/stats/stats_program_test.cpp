@@ -1,8 +1,6 @@
 #include "stats/stats_program.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "stats/database_file.h"
 #include "stats/stats_failure.h"
 #include "testing/fifo_feeder.h"
+#include "testing/locale_scope.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {
@@ -24,6 +23,23 @@ class StatsFiles : public ::testing::Test {
  protected:
   TempDirectory directory_;
   std::string dir_ = directory_.path.string();
+
+  static std::string Record(const char* kind, const std::string& user, const std::string& file) {
+    TransferRecord record;
+    SetTextField(record, kKindField, kind);
+    SetTextField(record, kUserNameField, user);
+    SetTextField(record, kDateField, "03152021");
+    SetTextField(record, kTimeField, "1405");
+    SetTextField(record, kFileNameField, file);
+    SetTextField(record, kMarkerField, "ZAQ");
+    return std::string(record.bytes.data(), kRecordSize);
+  }
+  // What the program writes on standard output, and its status.
+  std::pair<std::string, int> Output(std::vector<std::string> arguments) {
+    ::testing::internal::CaptureStdout();
+    int status = Run(std::move(arguments));
+    return {::testing::internal::GetCapturedStdout(), status};
+  }
 
   static std::string Records(std::size_t count) {
     std::string bytes;
@@ -182,6 +198,78 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
   }
   ASSERT_EQ(Run({"--html", "PAGE.HTML"}), 0);  // the page there, in any letter case
   EXPECT_EQ(ReadWholeFile(dir_ + "/page.html"), page);
+}
+
+// Names typed in the locale's character set find the code page 437 names stored, and are shown
+// back in it: in UTF-8 and in Latin-1, for the filters and the database's name. A blank name is
+// a name: the blank field's records, shown as "".
+TEST_F(StatsFiles, NamesTypedInTheLocaleFindTheStoredOnes) {
+  const std::string muller = "M\x9aLLER J\x81RGEN";  // code page 437
+  const std::string blocks = "\xb0\xb1\xb2\xdb.ZIP";
+  std::string bytes = Record("D", muller, "A.ZIP") + Record("U", muller, blocks) +
+                      Record("D", "X", blocks) + Record("D", "X", blocks) +
+                      Record("D", " JOHN SMITH", "B") + Record("D", "JOHN SMITH", "B") +
+                      Record("U", "john smith", "B") + Record("D", "", "B");
+  Write("M\xc3\x9cLLER.DAT", bytes);  // named in UTF-8 on disk
+  struct Case {
+    const char* locale;
+    std::vector<std::string> arguments;
+    const char* records;  // in the JSON
+    const char* shown;    // in the text's Selected line, or the JSON's filters
+  } cases[] = {
+      {kUtf8Locale,
+       {"--user", "M\xc3\x9cLLER J\xc3\xbcRGEN"},
+       "\"records\":2",
+       "Selected              --user M\xc3\x9cLLER J\xc3\xbcRGEN\n"},
+      {kUtf8Locale,
+       {"--user", "m\xc3\x9cller j\xc3\xbcrgen"},
+       "\"records\":2",
+       "\"user\":\"m\xc3\x9cller j\xc3\xbcrgen\""},
+      {kUtf8Locale,
+       {"--file", " \xe2\x96\x91\xe2\x96\x92\xe2\x96\x93\xe2\x96\x88.zip"},
+       "\"records\":3",
+       "\"database\":\"M\xc3\x9cLLER.DAT\""},
+      {kLatin1Locale,
+       {"--user", "M\xdcLLER J\xfcRGEN"},
+       "\"records\":2",
+       "Selected              --user M\xdcLLER J\xfcRGEN\n"},
+      {kUtf8Locale, {"--user", ""}, "\"records\":1", "Selected              --user \"\"\n"},
+      {kUtf8Locale, {"--user", ""}, "\"records\":1", "\"user\":\"\","},
+      {kUtf8Locale, {"--user", "  "}, "\"records\":1", "--user \"  \"\n"},
+      {kUtf8Locale, {"--file", ""}, "\"records\":0", "\"file\":\"\","},
+      {kUtf8Locale, {"--user", " JOHN SMITH"}, "\"records\":1", "--user \" JOHN SMITH\"\n"},
+      {kUtf8Locale, {"--user", "JOHN SMITH "}, "\"records\":2", "\"user\":\"JOHN SMITH \""},
+      {kUtf8Locale, {}, "\"records\":8", "\"user\":null"},
+  };
+  for (const Case& c : cases) {
+    LocaleScope locale(c.locale);
+    SKIP_WITHOUT_LOCALE(locale, c.locale);
+    std::vector<std::string> arguments = c.arguments;
+    // The database's name as the locale writes it.
+    arguments.push_back(c.locale == kUtf8Locale ? "M\xc3\x9cLLER.DAT" : "M\xdcLLER.DAT");
+    if (c.locale != kUtf8Locale) continue;  // Latin-1 cannot name the UTF-8 file; below
+    auto [json, status] = Output([&] {
+      auto json = arguments;
+      json.insert(json.begin(), "--json");
+      return json;
+    }());
+    auto [text, textStatus] = Output(arguments);
+    ASSERT_EQ(status, 0) << c.arguments.size();
+    ASSERT_EQ(textStatus, 0);
+    EXPECT_NE(json.find(c.records), std::string::npos) << json.substr(0, 300);
+    EXPECT_NE((json + text).find(c.shown), std::string::npos) << json.substr(0, 300) << text;
+  }
+  // Latin-1: the database under a name it can type, the same counts and the name shown in it.
+  Write("TALVEX.DAT", bytes);
+  for (const Case& c : cases) {
+    if (c.locale != kLatin1Locale) continue;
+    LocaleScope locale(c.locale);
+    SKIP_WITHOUT_LOCALE(locale, c.locale);
+    auto json = c.arguments;
+    json.insert(json.begin(), "--json");
+    EXPECT_NE(Output(json).first.find(c.records), std::string::npos);
+    EXPECT_NE(Output(c.arguments).first.find(c.shown), std::string::npos);
+  }
 }
 
 }  // namespace

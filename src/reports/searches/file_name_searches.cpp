@@ -6,6 +6,7 @@
 #include "reports/activity_line.h"
 #include "reports/activity_listings.h"
 #include "reports/month_question.h"
+#include "reports/record_match.h"
 #include "reports/report_frame.h"
 #include "reports/report_style.h"
 

@@ -3,6 +3,7 @@
 #include "console/screen_helpers.h"
 #include "database/name_rule.h"
 #include "reports/hit_line.h"
+#include "reports/record_match.h"
 #include "reports/report_frame.h"
 #include "reports/report_style.h"
 

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
-#include "database/transfer_record.h"
+#include "database/name_rule.h"
+
+// The match rules that the record tests apply to the stored fields of every record: the user
+// name and the file name by the name rule both programs share (database/name_rule.h), and the
+// date. They run once per record, so the tests are inline and build no text; the searched name
+// is put in the form they compare once, before the scan.
+
+namespace vintrel {
 
 // The date tests of the reports, made on the stored 8 bytes MMDDYYYY: they run once per record,
 // so they build no text.
-
-namespace vintrel {
 
 // Whether RecordDateText(date) equals `today` byte for byte.
 inline bool DateIsToday(std::string_view date, std::string_view today) {

@@ -1,8 +1,11 @@
-#include "reports/record_dates.h"
+#include "reports/record_match.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "database/transfer_record.h"
+#include "testing/report_test_fixture.h"
 
 namespace vintrel {
 namespace {
