@@ -136,13 +136,15 @@ void AppendWeekSections(std::string& out, const StatsReport& report) {
   } else {
     AppendLegend(out, {{"transfer", "transfers of every kind with a valid date"}});
     AppendWeekdayChart(out, Weekdays(summary));
+    out += "<p class=\"caption\">Left out: " + GroupedCount(WeekdaysLeftOut(summary)) +
+           " records without a valid date of the board's years.</p>\n";
   }
   out += "</section>\n<section class=\"charted\"><h2>Transfers by weekday and hour</h2>\n";
   if (!dated) {
     AppendEmpty(out, Transfers(summary.kinds) == 0 ? "No records."
                                                    : "No record with a date of the board's years.");
   } else {
-    AppendWeekHeatMap(out, summary.weekHours);
+    AppendWeekHeatMap(out, summary.weekHours, WeekHoursLeftOut(summary));
   }
   out += "</section>\n<section class=\"charted\"><h2>Distinct users per month</h2>\n";
   if (dated) {

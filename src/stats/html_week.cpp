@@ -29,7 +29,8 @@ std::string HourText(int hour) {
 }  // namespace
 
 void AppendWeekHeatMap(std::string& out,
-                       const std::array<std::array<std::uint64_t, 24>, 7>& weekHours) {
+                       const std::array<std::array<std::uint64_t, 24>, 7>& weekHours,
+                       std::uint64_t leftOut) {
   std::uint64_t highest = 0;
   for (const auto& day : weekHours)
     for (std::uint64_t count : day) highest = std::max(highest, count);
@@ -61,7 +62,8 @@ void AppendWeekHeatMap(std::string& out,
   out +=
       "</svg>\n<p class=\"caption\">Each cell counts the transfers of one hour of one weekday; "
       "the darker, the more (the darkest: " +
-      GroupedCount(highest) + "). Records without a valid date or time are left out.</p>\n";
+      GroupedCount(highest) + "). Left out: " + GroupedCount(leftOut) +
+      " records without a valid time or a valid date of the board's years.</p>\n";
   out +=
       "<details><summary>The numbers</summary><table class=\"numbers\">"
       "<thead><tr><th>Hour</th>";

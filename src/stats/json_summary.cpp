@@ -119,7 +119,9 @@ std::string JsonSummary(const StatsReport& report) {
     if (day) out += ',';
     out += std::to_string(Weekdays(summary)[day]);
   }
-  out += "],\n  \"weekday_hours\":[";
+  out += "],\n  ";
+  JsonNumber(out, "weekdays_left_out", WeekdaysLeftOut(summary));
+  out += ",\n  \"weekday_hours\":[";
   for (std::size_t day = 0; day < 7; ++day) {
     out += day ? ",\n    [" : "\n    [";
     for (int hour = 0; hour < 24; ++hour) {
@@ -128,7 +130,9 @@ std::string JsonSummary(const StatsReport& report) {
     }
     out += ']';
   }
-  out += "\n  ],\n  \"users_per_month\":[";
+  out += "\n  ],\n  ";
+  JsonNumber(out, "weekday_hours_left_out", WeekHoursLeftOut(summary));
+  out += ",\n  \"users_per_month\":[";
   for (std::size_t i = 0; i < months.size(); ++i) {
     out += i ? ",\n    {" : "\n    {";
     JsonKey(out, "month");

@@ -134,6 +134,10 @@ def main():
             got_months = {m["month"]: m["users"] for m in summary["users_per_month"] if m["users"]}
             if got_months != month_users:
                 fail(f"{threads} threads: distinct users per month differ from the reader's")
+            if sum(summary["weekdays"]) + summary["weekdays_left_out"] != summary["records"] or \
+                    sum(map(sum, summary["weekday_hours"])) + summary["weekday_hours_left_out"] != \
+                    summary["records"]:
+                fail("the week and the records it leaves out do not add up to the records")
             if any(sum(hours) > day for hours, day in zip(summary["weekday_hours"], weekdays)):
                 fail("the weekday and hour grid holds more than the weekdays")
 

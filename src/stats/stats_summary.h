@@ -144,6 +144,21 @@ inline std::array<std::uint64_t, 7> Weekdays(const StatsSummary& summary) {
   return weekdays;
 }
 
+// The selected records the week leaves out: those without a valid date of the board's years,
+// and for the weekday and hour table also those without a valid time.
+inline std::uint64_t WeekdaysLeftOut(const StatsSummary& summary) {
+  std::uint64_t dated = 0;
+  for (std::uint64_t count : Weekdays(summary)) dated += count;
+  return Transfers(summary.kinds) - dated;
+}
+
+inline std::uint64_t WeekHoursLeftOut(const StatsSummary& summary) {
+  std::uint64_t inGrid = 0;
+  for (const auto& day : summary.weekHours)
+    for (std::uint64_t count : day) inGrid += count;
+  return Transfers(summary.kinds) - inGrid;
+}
+
 // Counts selected records: one, a run of them in a block, or the ones a filter let through.
 void CountRecord(StatsSummary& summary, const TransferRecord& record);
 void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count);

@@ -121,30 +121,26 @@ void WeekdayHeading(std::string& out, const char* first) {
 
 // The board's week, Monday first, and the distinct users of every month.
 void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures& figures) {
-  std::uint64_t dated = 0;
-  for (std::uint64_t count : Weekdays(summary)) dated += count;
   out += "\nTransfers by weekday\n";
   WeekdayHeading(out, "");
   out += "        ";
   for (std::uint64_t count : Weekdays(summary)) out += Right(GroupedCount(count), 10);
   out += "\n  left out, no valid date in the board's years: " +
-         GroupedCount(Transfers(summary.kinds) - dated) + '\n';
+         GroupedCount(WeekdaysLeftOut(summary)) + '\n';
 
   out += "\nTransfers by weekday and hour\n";
   WeekdayHeading(out, "  Hour");
-  std::uint64_t inGrid = 0;
   for (int hour = 0; hour < 24; ++hour) {
     char label[8];
     std::snprintf(label, sizeof label, "    %02d", hour);
     out += Padded(label, 8, 6);
     for (const auto& day : summary.weekHours) {
       out += Right(GroupedCount(day[hour]), 10);
-      inGrid += day[hour];
     }
     out += '\n';
   }
   out += "  left out, no valid time or date in the board's years: " +
-         GroupedCount(Transfers(summary.kinds) - inGrid) + '\n';
+         GroupedCount(WeekHoursLeftOut(summary)) + '\n';
 
   out += "\nDistinct users per month\n  Year";
   for (const char* month : kMonthNames) out += Right(month, 6);
