@@ -82,8 +82,11 @@ void AppendHead(std::string& out, const StatsReport& report) {
 void AppendSummarySection(std::string& out, const StatsSummary& summary) {
   out += "<section><h2>Summary</h2><dl class=\"figures\">\n";
   for (const LabelledFigure& figure : SummaryFigures(summary)) {
+    // A figure that the text indents under the one it belongs to stands on its own here.
+    std::string label(WithoutLeadingBlanks(figure.label));
+    if (!label.empty()) label[0] = UpperLetter(label[0]);
     out += "<div><dt>";
-    AppendHtmlEscaped(out, WithoutLeadingBlanks(figure.label));
+    AppendHtmlEscaped(out, label);
     out += "</dt><dd>";
     AppendHtmlEscaped(out, figure.value);
     out += "</dd></div>\n";

@@ -1,11 +1,11 @@
 #include "stats/stats_program.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "platform/clock.h"
+#include "platform/file_layer.h"
 #include "stats/csv_records.h"
 #include "stats/database_file.h"
 #include "stats/glyph_text.h"
@@ -55,6 +55,14 @@ void WriteOutput(OutputSink sink, Write make) {
     AbandonSink(sink);
     throw;
   }
+}
+
+// What goes to standard error is the last word on a run: a failure to write it has no one left to
+// be told to.
+constexpr int kStandardErrorDescriptor = 2;
+
+void WriteToStandardError(const std::string& text) {
+  WriteAll(kStandardErrorDescriptor, text);
 }
 
 void WriteText(const std::string& text) {
@@ -115,8 +123,9 @@ int Run(const StatsOptions& options) {
                 [&](OutputSink& sink) { WriteToSink(sink, text); });
   }
   if (summary.partialBytes > 0)
-    std::fprintf(stderr, "vintrel-stats: %s: %llu bytes after the last whole record left out\n",
-                 LocaleText(path).c_str(), static_cast<unsigned long long>(summary.partialBytes));
+    WriteToStandardError("vintrel-stats: " + LocaleText(path) + ": " +
+                         std::to_string(summary.partialBytes) +
+                         " bytes after the last whole record left out\n");
   return 0;
 }
 
@@ -132,8 +141,9 @@ int RunStatsProgram(const std::vector<std::string_view>& arguments) {
     failure = Failure{kOutOfMemory};
   }
   CloseAllFilesQuietly();
-  std::fprintf(stderr, "%s\n", StatsFailureMessage(failure).c_str());
-  if (failure.code == kBadArgument) std::fputs(kStatsUsage, stderr);
+  std::string message = StatsFailureMessage(failure) + '\n';
+  if (failure.code == kBadArgument) message += kStatsUsage;
+  WriteToStandardError(message);
   return failure.code;
 }
 

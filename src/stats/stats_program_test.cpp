@@ -198,6 +198,11 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
   }
   ASSERT_EQ(Run({"--html", "PAGE.HTML"}), 0);  // the page there, in any letter case
   EXPECT_EQ(ReadWholeFile(dir_ + "/page.html"), page);
+  // "-" is standard output: the same page, and no file of that name.
+  auto [shown, status] = Output({"--html", "-"});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(shown, page);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/-"));
 }
 
 // Names typed in the locale's character set find the code page 437 names stored, and are shown

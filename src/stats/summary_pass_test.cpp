@@ -209,6 +209,15 @@ TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
     for (const MonthCounts& month : report.figures.months) dated += Transfers(month.kinds);
     EXPECT_EQ(dated + summary.outsideYears, 1000u);
     outputs[i] = TextSummary(report) + JsonSummary(report);
+    const std::string page = HtmlPage(report);
+    EXPECT_NE(page.find("<dt>Outside board&#39;s years</dt><dd>5</dd>"), std::string::npos);
+    EXPECT_NE(page.find("<dt>Their first records</dt><dd>3, 500, 700, 800, 900</dd>"),
+              std::string::npos);
+    std::size_t bars = 0;
+    for (std::size_t at = page.find("data-month="); at != std::string::npos;
+         at = page.find("data-month=", at + 1))
+      ++bars;
+    EXPECT_EQ(bars, 48u * 12);
     EXPECT_NE(outputs[i].find("Outside board's years              5\n"
                               "  their first records 3, 500, 700, 800, 900\n"),
               std::string::npos)
