@@ -41,7 +41,7 @@ void CopyFromBlock(TransferDatabase& database, std::int64_t n) {
 }  // namespace
 
 void OpenDatabase(TransferDatabase& database) {
-  database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite);
+  database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite, kDataFile);
   database.atEnd = false;
   ForgetBlock(database);
 }

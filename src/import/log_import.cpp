@@ -11,6 +11,7 @@
 #include "import/log_echo.h"
 #include "import/log_line.h"
 #include "platform/failure.h"
+#include "platform/failure_record.h"
 #include "platform/file_layer.h"
 #include "platform/text_reader.h"
 
@@ -170,21 +171,35 @@ void LogImport(Console& console, const std::string& argument) {
   // The lock is held through the commit and let go right after it; after a failure it goes when
   // the error trap closes every file, after the roll-back.
   FileId lock = LockDirectory(".");
-  RecoverInterruptedImport();
+  // And one import at a time per board, whichever database it goes to: the board's lock comes
+  // second and is not waited for either, so two imports never wait for each other.
+  const std::string board = ResolvePath(directory);
+  FileId boardLock = SameFile(board, ".")
+                         ? kNoFile
+                         : LockDirectory(board, "another import is taking this board's log");
+  RecoverInterruptedImport(directory);
+  CheckLogNames(directory);
   ImportFiles files;
   files.archiveName = ArchiveName(directory);
-  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText));
+  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText, kDataFile));
   try {
     files.archiveMark = MarkFile(files.archive.file, WritePosition(files.archive.file));
     OpenDatabase(files.database);
     std::int64_t length = FileLength(files.database.file);
     files.databaseMark = MarkFile(files.database.file, length - length % kRecordSize);
     ImportLines(console, files, directory);
+  } catch (const Failure& failure) {
+    RollBack(files);
+    // A signal after the commit: every line is stored, and the diagnostic says so.
+    if (files.stands && failure.code > kSignalBase)
+      RaiseFailureSaying(failure.code, "a signal ended the program after the import was complete");
+    throw;
   } catch (...) {
     RollBack(files);
     throw;
   }
   // Nothing is written after the commit: another import may start while the closing screen waits.
+  CloseFile(boardLock);
   CloseFile(lock);
   if (interactive) WaitForKey(console);
 }

@@ -1,6 +1,8 @@
 #include "platform/failure_record.h"
 
 #include <array>
+#include <deque>
+#include <utility>
 
 #include "platform/failure.h"
 
@@ -62,6 +64,13 @@ void HoldFailureNote(int code, const char* reason) {
 const FileFailureNote* FileFailureNoteFor(int code) {
   if (isHeld) return held.code == code ? &held : nullptr;
   return NewestWithCode(code);
+}
+
+void RaiseFailureSaying(int code, std::string reason) {
+  // A Failure's reason lives as long as the program; a run raises only a few.
+  static std::deque<std::string> reasons;
+  reasons.push_back(std::move(reason));
+  RaiseFailure(code, reasons.back().c_str());
 }
 
 void RaiseStreamFailure(FileOp op, int error, std::string_view stream, int code) {

@@ -87,7 +87,10 @@ void FlushSlot(OpenSlot& slot);
 std::int64_t AppendTextStart(const OpenSlot& slot);
 
 // OpenFile with the open(2) flags given instead of the mode's own.
-FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags);
+FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned options = 0);
+
+// 75 for a data file that is a link or no regular file: "<name> is a symbolic link".
+[[noreturn]] void RefuseDataFile(std::string_view resolved, const char* what);
 
 // The power-loss record of the tests (see power_loss.h); these do nothing while it is off.
 bool PowerLossNameExists(const std::string& path);  // asked before an open that may create

@@ -8,6 +8,7 @@
 #include "platform/ascii_text.h"
 #include "platform/before_blocking.h"
 #include "platform/failure.h"
+#include "platform/failure_record.h"
 #include "platform/file_internal.h"
 
 // Operations on names rather than on open files.
@@ -140,6 +141,21 @@ NameKind KindOfName(std::string_view path) {
     return S_ISLNK(status.st_mode) ? NameKind::kLink : NameKind::kOther;
   if (errno == ENOENT || errno == ENOTDIR) return NameKind::kMissing;
   RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+}
+
+void RefuseDataFile(std::string_view resolved, const char* what) {
+  RaiseFailureSaying(kPathFileAccessError, std::string(resolved) + " " + what);
+}
+
+void RequireDataFileName(std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  struct stat status;
+  if (CountedCall([&] { return lstat(resolved.c_str(), &status); }) == -1) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+  }
+  if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
+  if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
 }
 
 std::vector<std::string> ListDirectory(std::string_view path) {
