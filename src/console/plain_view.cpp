@@ -32,6 +32,7 @@ struct PlainState {
   std::size_t end = 0;
   bool afterCarriageReturn = false;
   bool written = false;
+  bool abandoned = false;  // a signal ended a write that did not get through: nothing more goes
   std::uint64_t writtenChanges = 0;
   std::deque<std::string> keys;  // the bytes of a character code page 437 lacks, one key each
 };
@@ -83,12 +84,18 @@ std::string ScreenText(const Screen& screen) {
   return text;
 }
 
-void WriteAll(int fd, const std::string& text) {
+// A reader that takes nothing (a pipe nobody reads) blocks the write: a signal ends it, and
+// the error trap's own screen is then not written either, or it would block the same way.
+void WriteAll(PlainState& state, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    ssize_t n = write(state.outputFd, text.data() + done, text.size() - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        if (PendingSignal() != 0) state.abandoned = true;
+        CheckInterrupt();
+        continue;
+      }
       // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
       int error = errno;
       RaiseStreamFailure(FileOp::kWrite, error, "standard output",
@@ -101,8 +108,9 @@ void WriteAll(int fd, const std::string& text) {
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
   // Only whole screens at waits: a pipe or a log file gets no in-between states.
   if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
+  if (state.abandoned) return;
   if (state.written && state.writtenChanges == screen.changes) return;
-  WriteAll(state.outputFd, ScreenText(screen));
+  WriteAll(state, ScreenText(screen));
   state.written = true;
   state.writtenChanges = screen.changes;
 }
