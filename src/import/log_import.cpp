@@ -23,7 +23,7 @@ constexpr const char* kPrompt = "Please enter the path to Download.TXT (C:\\PCB)
 
 struct ImportFiles {
   std::string archiveName;
-  OutputChannel archive{ChannelKind::kFile, 1, 0, kNoFile};
+  OutputChannel archive{ChannelKind::kArchive, 1, 0, kNoFile};
   TransferDatabase database;
   FileMark archiveMark;
   FileMark databaseMark;

@@ -228,5 +228,30 @@ TEST(HostileBoard, EachPlantedFileIsRefusedAndNothingChanges) {
   std::printf("%d planted files refused\n", run);
 }
 
+// A caller's name with a terminal's escape sequences, a file name with a form feed, a bell and
+// DEL: Talvex.txt gets a full stop for each, so that showing the file replays nothing.
+// The archive and the database keep every byte.
+TEST(HostileBoard, AReportFileReplaysNoEscapeSequence) {
+  BoardDirectory board;
+  const std::vector<std::string> lines = {
+      "(D),\x1b]0;PWNED\x07\x1b[2J,03-15-2026,09:05,\x0c\x07\x7f.ZIP,B,1,2",
+      "(U),PLAIN,03-15-2026,09:06,UTIL.ARC,A,1,2"};
+  WriteWholeFile(board.log, ArchiveFor(lines));
+  setenv("VINTREL_TODAY", "03-15-2026", 1);
+  EXPECT_EQ(Reap(StartProgram({"/I", "BBS\\BOARD", "/T"}, "screens.txt", "errors.txt")), 0);
+  unsetenv("VINTREL_TODAY");
+  const std::string report = ReadWholeFile("Talvex.txt");
+  ASSERT_NE(report.find(".]0;PWNED..[2J"), std::string::npos) << report;
+  EXPECT_NE(report.find("....ZIP"), std::string::npos) << report;
+  for (std::size_t at = 0; at < report.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(report[at]);
+    const bool lineEnd = (byte == '\r' && report[at + 1] == '\n') ||
+                         (byte == '\n' && at > 0 && report[at - 1] == '\r');
+    EXPECT_TRUE(lineEnd || (byte >= 32 && byte != 127)) << "byte " << int{byte} << " at " << at;
+  }
+  EXPECT_EQ(ReadWholeFile(board.archive), ArchiveFor(lines));
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(lines));
+}
+
 }  // namespace
 }  // namespace vintrel
