@@ -72,7 +72,6 @@ void FlushSlot(OpenSlot& slot) {
     if (mark < status.st_size) {
       if (CountedCall([&] { return ftruncate(slot.fd, mark); }) == -1)
         RaiseFileFailure(FileOp::kTruncate, errno, slot);
-      RecordTruncated(slot.fd, mark);
     }
     slot.cutAt = -1;
     slot.pendingStart = mark;
@@ -176,7 +175,6 @@ void TruncateFile(FileId file, std::int64_t length) {
   FlushSlot(slot);
   if (CountedCall([&] { return ftruncate(slot.fd, length); }) == -1)
     RaiseFileFailure(FileOp::kTruncate, errno, slot);
-  RecordTruncated(slot.fd, length);
   if (slot.cutAt >= length) slot.cutAt = -1;
 }
 

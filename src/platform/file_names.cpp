@@ -37,10 +37,7 @@ void RenameFile(std::string_view from, std::string_view to) {
   BeforeBlocking();
   std::string source = ResolvePath(from);
   std::string target = ResolvePath(to);
-  if (CountedCall([&] { return rename(source.c_str(), target.c_str()); }) == 0) {
-    RecordRename(source, target);
-    return;
-  }
+  if (CountedCall([&] { return rename(source.c_str(), target.c_str()); }) == 0) return;
   int error = errno;
   RaiseFileFailure(FileOp::kRename, error, from, source, false,
                    error == ENOENT ? MissingFileCode(source) : 0);
@@ -58,10 +55,7 @@ void RenameFileNoReplace(std::string_view from, std::string_view to) {
     result = CountedCall([&] { return link(source.c_str(), target.c_str()); });
     if (result == 0) result = CountedCall([&] { return unlink(source.c_str()); });
   }
-  if (result == 0) {
-    RecordRename(source, target);
-    return;
-  }
+  if (result == 0) return;
   int error = errno;
   RaiseFileFailure(FileOp::kRename, error, from, source, false,
                    error == ENOENT ? MissingFileCode(source) : 0);
@@ -70,11 +64,7 @@ void RenameFileNoReplace(std::string_view from, std::string_view to) {
 void RemoveFile(std::string_view path) {
   BeforeBlocking();
   std::string resolved = ResolvePath(path);
-  if (CountedCall([&] {
-        RecordRemove(resolved);
-        return unlink(resolved.c_str());
-      }) == 0)
-    return;
+  if (CountedCall([&] { return unlink(resolved.c_str()); }) == 0) return;
   int error = errno;
   RaiseFileFailure(FileOp::kRemove, error, path, resolved, false,
                    error == ENOENT ? MissingFileCode(resolved) : 0);
