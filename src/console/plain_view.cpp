@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+#include "console/terminal_state.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
@@ -37,14 +38,8 @@ struct PlainState {
   std::deque<std::string> keys;  // the bytes of a character code page 437 lacks, one key each
 };
 
-// A terminal's own mode while the plain view reads single keys from it.
-struct SavedTerminalMode {
-  bool saved = false;
-  int fd = -1;
-  termios mode{};
-};
-
-SavedTerminalMode savedMode;
+// The terminal's mode to give back, in the console's one record of the real terminal.
+SavedTerminalMode& savedMode = Terminal().plainMode;
 
 void RestoreTerminalMode() {
   if (!savedMode.saved) return;
@@ -65,8 +60,7 @@ void ReadSingleKeys(int fd) {
   mode.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &mode) != 0) return;
   savedMode.saved = true;
-  static bool registered = false;
-  if (!registered) registered = std::atexit(RestoreTerminalMode) == 0;
+  if (!savedMode.restoredAtExit) savedMode.restoredAtExit = std::atexit(RestoreTerminalMode) == 0;
 }
 
 std::string ScreenText(const Screen& screen) {
@@ -86,23 +80,16 @@ std::string ScreenText(const Screen& screen) {
 
 // A reader that takes nothing (a pipe nobody reads) blocks the write: a signal ends it, and
 // the error trap's own screen is then not written either, or it would block the same way.
-void WriteAll(PlainState& state, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(state.outputFd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        if (PendingSignal() != 0) state.abandoned = true;
-        CheckInterrupt();
-        continue;
-      }
-      // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
-      int error = errno;
-      RaiseStreamFailure(FileOp::kWrite, error, "standard output",
-                         FailureCodeForErrno(FileOp::kWrite, error));
-    }
-    done += static_cast<std::size_t>(n);
+void WriteScreen(PlainState& state, const std::string& text) {
+  if (WriteAll(state.outputFd, text) == text.size()) return;
+  int error = errno;
+  if (error == EINTR) {
+    state.abandoned = true;
+    CheckInterrupt();
   }
+  // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
+  RaiseStreamFailure(FileOp::kWrite, error, "standard output",
+                     FailureCodeForErrno(FileOp::kWrite, error));
 }
 
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
@@ -110,7 +97,7 @@ void Show(PlainState& state, const Screen& screen, ShowReason reason) {
   if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
   if (state.abandoned) return;
   if (state.written && state.writtenChanges == screen.changes) return;
-  WriteAll(state, ScreenText(screen));
+  WriteScreen(state, ScreenText(screen));
   state.written = true;
   state.writtenChanges = screen.changes;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/power_loss.h"
+#include "testing/fault_points.h"
 #include "testing/import_fixture.h"
 
 // The power fails at one file operation, on the strictest disk: each file as at its last sync
@@ -81,7 +82,7 @@ TEST_F(PowerLoss, AtEveryOperationOfAnImport) {
   const long long operations = OperationsOfAnImport();
   ASSERT_GT(operations, 20);
   for (int tail = 0; tail < 3; ++tail) {
-    for (long long nth = 1; nth <= operations + 1; ++nth) {
+    for (long long nth : FaultPoints(1, operations + 1)) {
       files.Before(board);
       PowerFailsAt(nth, kTails[tail]);
       ExpectOneCleanImport("power lost at " + At(nth, tail));
@@ -108,7 +109,8 @@ TEST_F(PowerLoss, AtEveryOperationOfARecovery) {
       ++recoveries;
       ++byTail[tail];
       const long long recovery = OperationsOfAnImport();
-      for (long long nth = 1; nth <= recovery; ++nth, ++cuts) {
+      for (long long nth : FaultPoints(1, recovery)) {
+        ++cuts;
         files.Before(board);
         PowerFailsAt(first, kTails[tail]);
         PowerFailsAt(nth, kTails[tail]);
@@ -133,7 +135,7 @@ TEST_F(PowerLoss, AtEveryOperationOfTwoImportsWithANewLogBetween) {
   const long long second = OperationsOfAnImport();
   ASSERT_GT(second, 20);
   for (int tail = 0; tail < 3; ++tail) {
-    for (long long nth = 1; nth <= first + second + 1; ++nth) {
+    for (long long nth : FaultPoints(1, first + second + 1)) {
       files.Before(board);
       if (nth <= first) {
         PowerFailsAt(nth, kTails[tail]);

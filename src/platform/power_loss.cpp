@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_internal.h"
+#include "platform/platform_state.h"
 
 namespace vintrel {
 
@@ -21,23 +22,13 @@ namespace vintrel {
 
 namespace {
 
-using Inode = std::pair<std::uint64_t, std::uint64_t>;
+using Inode = PowerLossRecord::Inode;
 
-// A directory as at its last sync: its regular files by name.
-struct SyncedDirectory {
-  std::string path;
-  std::map<std::string, Inode> entries;
-};
+using SyncedDirectory = PowerLossRecord::SyncedDirectory;
 
-struct Record {
-  bool active = false;
-  std::string vault;                     // hard links that keep each synced file's inode
-  std::map<Inode, std::string> vaulted;  // inode -> its link in the vault
-  std::map<Inode, std::string> content;  // inode -> its bytes at its last sync
-  std::map<Inode, SyncedDirectory> directories;
-};
-
-Record record;
+PowerLossRecord& TheRecord() {
+  return Platform().powerLoss;
+}
 
 Inode InodeOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -92,12 +83,14 @@ std::map<std::string, Inode> RegularFiles(const std::string& directory) {
 // Keeps the file's inode alive in the vault, so that an undone remove gives the name back to the
 // same file, as a disk does.
 void Vault(const std::string& path, const Inode& inode) {
+  PowerLossRecord& record = TheRecord();
   if (record.vaulted.count(inode) != 0) return;
   std::string link = record.vault + "/" + std::to_string(record.vaulted.size());
   if (::link(path.c_str(), link.c_str()) == 0) record.vaulted[inode] = link;
 }
 
 void SnapshotDirectory(const std::string& path) {
+  PowerLossRecord& record = TheRecord();
   struct stat status;
   if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
   SyncedDirectory& synced = record.directories[InodeOf(status)];
@@ -121,6 +114,7 @@ void SnapshotTree() {
 }
 
 void DropVault() {
+  PowerLossRecord& record = TheRecord();
   if (!record.vault.empty()) std::filesystem::remove_all(record.vault);
 }
 
@@ -141,8 +135,9 @@ std::string AfterTheCut(const std::string& synced, const std::string& now, Power
 }  // namespace
 
 void StartPowerLossRecord() {
+  PowerLossRecord& record = TheRecord();
   DropVault();
-  record = Record{};
+  record = PowerLossRecord{};
   std::string pattern = (std::filesystem::temp_directory_path() / "vintrel-vault-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   record.vault = pattern;
@@ -151,16 +146,19 @@ void StartPowerLossRecord() {
 }
 
 void StopPowerLossRecord() {
+  PowerLossRecord& record = TheRecord();
   DropVault();
-  record = Record{};
+  record = PowerLossRecord{};
 }
 
 bool PowerLossNameExists(const std::string& path) {
+  PowerLossRecord& record = TheRecord();
   struct stat status;
   return record.active && lstat(path.c_str(), &status) == 0;
 }
 
 void RecordOpened(const std::string&, int fd, bool existed) {
+  PowerLossRecord& record = TheRecord();
   if (!record.active) return;
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
@@ -170,6 +168,7 @@ void RecordOpened(const std::string&, int fd, bool existed) {
 }
 
 void RecordSynced(int fd) {
+  PowerLossRecord& record = TheRecord();
   if (!record.active) return;
   struct stat status;
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
@@ -177,6 +176,7 @@ void RecordSynced(int fd) {
 }
 
 void RecordDirectorySynced(const std::string& directory) {
+  PowerLossRecord& record = TheRecord();
   if (!record.active) return;
   struct stat status;
   if (stat(directory.c_str(), &status) != 0) return;
@@ -185,6 +185,7 @@ void RecordDirectorySynced(const std::string& directory) {
 }
 
 void LoseUnsyncedState(PowerLossTail tail) {
+  PowerLossRecord& record = TheRecord();
   if (!record.active) return;
   for (const auto& [inode, synced] : record.directories) {
     const auto now = RegularFiles(synced.path);
