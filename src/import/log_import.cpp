@@ -13,6 +13,7 @@
 #include "platform/failure.h"
 #include "platform/failure_record.h"
 #include "platform/file_layer.h"
+#include "platform/interrupt.h"
 #include "platform/text_reader.h"
 
 namespace vintrel {
@@ -82,6 +83,12 @@ void RollBack(ImportFiles& files) {
   }
   attempt([&] { ReturnLog(files.log); });
   if (files.journalStarted) attempt([&] { RemoveJournal(); });
+}
+
+// A signal after the commit record is on disk: every line is stored, the run ends all the same
+// with 128 + the signal, and the diagnostic says that the import was complete.
+[[noreturn]] void EndAfterCompleteImport(const Failure& signal) {
+  RaiseFailureSaying(signal.code, "a signal ended the program after the import was complete");
 }
 
 // Written once the log is claimed and before the first line is stored.
@@ -193,9 +200,7 @@ void LogImport(Console& console, const std::string& argument) {
     ImportLines(console, files, directory);
   } catch (const Failure& failure) {
     RollBack(files);
-    // A signal after the commit: every line is stored, and the diagnostic says so.
-    if (files.stands && failure.code > kSignalBase)
-      RaiseFailureSaying(failure.code, "a signal ended the program after the import was complete");
+    if (files.stands && failure.code > kSignalBase) EndAfterCompleteImport(failure);
     throw;
   } catch (...) {
     RollBack(files);
@@ -204,6 +209,12 @@ void LogImport(Console& console, const std::string& argument) {
   // Nothing is written after the commit: another import may start while the closing screen waits.
   CloseFile(boardLock);
   CloseFile(lock);
+  // A signal that came during the last steps ends the run here, not at some later wait.
+  try {
+    CheckInterrupt();
+  } catch (const Failure& failure) {
+    EndAfterCompleteImport(failure);
+  }
   if (interactive) WaitForKey(console);
 }
 

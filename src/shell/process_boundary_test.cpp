@@ -13,6 +13,7 @@
 #include "testing/process_state.h"
 #include "testing/program_runner.h"
 #include "testing/tmux_driver.h"
+#include "testing/traced_program.h"
 #include "testing/wait_until.h"
 
 // The real program against what a batch, a crontab or a careless operator gives it: closed
@@ -266,6 +267,57 @@ TEST(ProcessBoundary, ASignalEndsARunOfNulBytes) {
   EXPECT_EQ(board.BoardFiles(), (std::vector<std::string>{"DOWNLOAD.OLD", "DOWNLOAD.TXT"}));
   EXPECT_EQ(fs::file_size(board.archive), 0u);
   EXPECT_FALSE(fs::exists(kJournalName));
+}
+
+// A signal once the commit record is on disk, at each of the import's last system calls (the
+// delete of the claimed log, the syncs, the journal's removal): every line is stored once, and the
+// run still ends with 128 + the signal, saying the import was complete.
+TEST(ProcessBoundary, ASignalAfterTheCommitEndsTheRunAfterAWholeImport) {
+  NoLeakSearch noLeakSearch;
+  BoardDirectory board;
+  auto fresh = [&] {
+    WriteWholeFile(kDatabaseName, RecordsFor(kOldLines));
+    WriteWholeFile(board.archive, "");
+    WriteWholeFile(board.log, ArchiveFor(kNewLines));
+  };
+  fresh();
+  long calls = 0;
+  int status = TracedRun({"/I", "BBS\\BOARD"}, 0, nullptr, calls);
+  if (status == 126) GTEST_SKIP() << "no tracing here";
+  ASSERT_EQ(status, 0);
+  int signalled = 0;
+  for (long at = calls; at > calls - 60 && at > 0; --at) {
+    fresh();
+    bool committed = false;
+    long made = 0;
+    status = TracedRun(
+        {"/I", "BBS\\BOARD"}, at,
+        [&](pid_t pid) {
+          const std::string journal = ReadWholeFile(kJournalName);
+          committed = journal.find("\nCOMMITTED ") != std::string::npos;
+          if (committed) kill(pid, SIGTERM);
+          return false;
+        },
+        made);
+    if (!committed) {
+      // Before the commit record, or after the journal went: an import like any other.
+      if (signalled > 0) break;
+      continue;
+    }
+    ++signalled;
+    SCOPED_TRACE("system call " + std::to_string(at) + " of " + std::to_string(calls));
+    EXPECT_EQ(status, kSignalBase + SIGTERM);
+    EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines) + RecordsFor(kNewLines));
+    EXPECT_EQ(ReadWholeFile(board.archive), ArchiveFor(kNewLines));
+    // A delete the signal came before is finished by the next import, which finds no log.
+    if (fs::exists(board.claim) || fs::exists(kJournalName)) {
+      EXPECT_EQ(Reap(StartProgram({"/I", "BBS\\BOARD"})), kFileNotFound);
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines) + RecordsFor(kNewLines));
+    }
+    EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
+  }
+  EXPECT_GT(signalled, 0);
+  std::printf("a signal at each of %d system calls after the commit\n", signalled);
 }
 
 // In plain mode, standard output a pipe that nobody reads: the screens fill it and the next
