@@ -24,8 +24,8 @@ bool SameMark(const vintrel::FileMark& a, const vintrel::FileMark& b) {
 bool Same(const ImportJournal& a, const ImportJournal& b) {
   return a.claimName == b.claimName && a.claim == b.claim && a.archiveName == b.archiveName &&
          SameMark(a.archive, b.archive) && SameMark(a.database, b.database) &&
-         a.committed == b.committed && (!a.committed || (a.claimLength == b.claimLength &&
-                                                         a.claimHead == b.claimHead));
+         a.committed == b.committed &&
+         (!a.committed || (a.claimLength == b.claimLength && a.claimHead == b.claimHead));
 }
 
 bool Consistent(const vintrel::FileMark& mark) {
