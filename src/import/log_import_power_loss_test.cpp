@@ -81,14 +81,17 @@ TEST_F(PowerLoss, AtEveryOperationOfAnImport) {
   files.Before(board);
   const long long operations = OperationsOfAnImport();
   ASSERT_GT(operations, 20);
+  long long cuts = 0;
   for (int tail = 0; tail < 3; ++tail) {
     for (long long nth : FaultPoints(1, operations + 1)) {
+      ++cuts;
       files.Before(board);
       PowerFailsAt(nth, kTails[tail]);
       ExpectOneCleanImport("power lost at " + At(nth, tail));
     }
   }
-  std::printf("power lost at each of %lld operations of an import, 3 tails each\n", operations + 1);
+  std::printf("power lost at %lld points (of %lld operations of an import, 3 tails each)\n", cuts,
+              operations + 1);
 }
 
 // (b) while an import puts right what an earlier power cut left: at each of its operations,
@@ -120,9 +123,9 @@ TEST_F(PowerLoss, AtEveryOperationOfARecovery) {
     }
   }
   EXPECT_GE(recoveries, 3);
-  std::printf(
-      "power lost at each of %lld operations of %d recoveries (tails %s %d, %s %d, %s %d)\n", cuts,
-      recoveries, kTailNames[0], byTail[0], kTailNames[1], byTail[1], kTailNames[2], byTail[2]);
+  std::printf("power lost at %lld operations of %d recoveries (tails %s %d, %s %d, %s %d)\n", cuts,
+              recoveries, kTailNames[0], byTail[0], kTailNames[1], byTail[1], kTailNames[2],
+              byTail[2]);
 }
 
 // (c) an import that ends normally, the board's new log, and a second import: the power fails at
@@ -134,8 +137,10 @@ TEST_F(PowerLoss, AtEveryOperationOfTwoImportsWithANewLogBetween) {
   BoardStartsANewLog();
   const long long second = OperationsOfAnImport();
   ASSERT_GT(second, 20);
+  long long cuts = 0;
   for (int tail = 0; tail < 3; ++tail) {
     for (long long nth : FaultPoints(1, first + second + 1)) {
+      ++cuts;
       files.Before(board);
       if (nth <= first) {
         PowerFailsAt(nth, kTails[tail]);
@@ -153,7 +158,7 @@ TEST_F(PowerLoss, AtEveryOperationOfTwoImportsWithANewLogBetween) {
       ExpectOneCleanImport("power lost at " + At(nth, tail) + " of the two", kLaterLines);
     }
   }
-  std::printf("power lost at each of %lld operations of two imports, 3 tails each\n",
+  std::printf("power lost at %lld points (of %lld operations of two imports, 3 tails each)\n", cuts,
               first + second + 1);
 }
 
