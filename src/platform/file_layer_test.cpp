@@ -275,8 +275,9 @@ TEST(WriteAll, PartsFailuresAndAWriteThatTakesNothing) {
 // same file, which the lock tells apart as another report would be.
 TEST_F(FileLayer, AWholeReportWaitsForTheOtherAndASignalEndsTheWait) {
   InstallSignalHandlers();
-  WriteWholeFile("report.txt", "first\r\n\x1a");
-  int holder = open("report.txt", O_RDONLY | O_CLOEXEC);
+  const std::string name = Path("report.txt");
+  WriteWholeFile(name, "first\r\n\x1a");
+  int holder = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   const pthread_t waiting = pthread_self();
   std::thread letGo([&] {
@@ -284,24 +285,24 @@ TEST_F(FileLayer, AWholeReportWaitsForTheOtherAndASignalEndsTheWait) {
     close(holder);
   });
   auto start = std::chrono::steady_clock::now();
-  FileId report = OpenFile("report.txt", OpenMode::kAppendText, kWholeReport);
+  FileId report = OpenFile(name, OpenMode::kAppendText, kWholeReport);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
   letGo.join();
   WriteFile(report, "second\r\n");
   CloseFile(report);
-  EXPECT_EQ(ReadWholeFile("report.txt"), "first\r\nsecond\r\n");
+  EXPECT_EQ(ReadWholeFile(name), "first\r\nsecond\r\n");
 
-  holder = open("report.txt", O_RDONLY | O_CLOEXEC);
+  holder = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   std::thread signal([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     pthread_kill(waiting, SIGTERM);
   });
-  EXPECT_EQ(FailureOf([] { OpenFile("report.txt", OpenMode::kAppendText, kWholeReport); }),
+  EXPECT_EQ(FailureOf([&] { OpenFile(name, OpenMode::kAppendText, kWholeReport); }),
             kSignalBase + SIGTERM);
   signal.join();
   close(holder);
-  EXPECT_EQ(ReadWholeFile("report.txt"), "first\r\nsecond\r\n");
+  EXPECT_EQ(ReadWholeFile(name), "first\r\nsecond\r\n");
   std::signal(SIGTERM, SIG_DFL);
 }
 
