@@ -209,7 +209,7 @@ TEST(LedgerDates, OutsideTheBoardsYearsLeftOut) {
     SetTextField(record, kDateField, m.date);
     SetTextField(record, kTimeField, m.time);
     SetTextField(record, kFileNameField, m.file);
-    CountRecord(summary, record);
+    CountRecords(summary, &record, 1);
   }
   std::vector<UserLedgerRow> users = UserLedger(summary, LedgerSort::kName, kAllRows);
   ASSERT_EQ(users.size(), 1u);

@@ -159,8 +159,7 @@ inline std::uint64_t WeekHoursLeftOut(const StatsSummary& summary) {
   return Transfers(summary.kinds) - inGrid;
 }
 
-// Counts selected records: one, a run of them in a block, or the ones a filter let through.
-void CountRecord(StatsSummary& summary, const TransferRecord& record);
+// Counts selected records: a run of them in a block, or the ones a filter let through.
 void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count);
 void CountRecords(StatsSummary& summary, const TransferRecord* const* records, std::size_t count);
 
