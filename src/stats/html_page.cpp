@@ -2,7 +2,8 @@
 
 #include "stats/glyph_text.h"
 #include "stats/html_charts.h"
-#include "stats/html_sections.h"
+#include "stats/html_week_ledgers.h"
+#include "stats/report_texts.h"
 #include "stats/stats_report.h"
 
 // One page that needs nothing else: styles and charts inline, no script, no link to anywhere.

@@ -3,7 +3,7 @@
 #include "stats/csv_records.h"
 #include "stats/glyph_text.h"
 #include "stats/json_fields.h"
-#include "stats/stats_report.h"
+#include "stats/report_texts.h"
 
 namespace vintrel {
 

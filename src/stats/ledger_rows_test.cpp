@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/stats_figures.h"
 #include "stats/summary_pass.h"
 #include "testing/temp_directory.h"
 

@@ -1,6 +1,6 @@
 #include "stats/glyph_text.h"
 #include "stats/json_fields.h"
-#include "stats/stats_report.h"
+#include "stats/report_texts.h"
 #include "stats/store_check.h"
 
 namespace vintrel {
