@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/file_layer.h"
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 #include "stats/stats_failure.h"
 #include "testing/fifo_feeder.h"
 #include "testing/locale_scope.h"

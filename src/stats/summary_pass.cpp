@@ -11,7 +11,7 @@
 
 #include "platform/failure.h"
 #include "platform/processors.h"
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 
 namespace vintrel {
 

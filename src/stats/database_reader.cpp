@@ -1,4 +1,4 @@
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 
 #include <cstring>
 
