@@ -180,12 +180,6 @@ void AppendHourSection(std::string& out, const StatsReport& report) {
   out += "</section>\n";
 }
 
-void NameCell(std::string& out, const std::string& key) {
-  out += "<td class=\"name\">";
-  AppendHtmlEscaped(out, GlyphText(key));
-  out += "</td>";
-}
-
 void CountCell(std::string& out, std::uint64_t count) {
   out += "<td class=\"n\">" + GroupedCount(count) + "</td>";
 }
@@ -202,7 +196,7 @@ void AppendFileTable(std::string& out, const std::vector<RankedName>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     out += "<tr>";
     CountCell(out, i + 1);
-    NameCell(out, files[i].key);
+    AppendNameCell(out, files[i].key);
     CountCell(out, files[i].count);
     CountCell(out, files[i].kinds.uploads);
     CountCell(out, files[i].kinds.downloads);
@@ -226,7 +220,7 @@ void AppendUserTable(std::string& out, const char* title, const char* column,
   for (std::size_t i = 0; i < users.size(); ++i) {
     out += "<tr>";
     CountCell(out, i + 1);
-    NameCell(out, users[i].key);
+    AppendNameCell(out, users[i].key);
     CountCell(out, users[i].count);
     out += "</tr>\n";
   }

@@ -87,18 +87,13 @@ void Cell(std::string& out, const std::string& text, bool number) {
   out += "</td>";
 }
 
-// Stored bytes: wrapped anywhere, blanks kept.
-void NameCell(std::string& out, const std::string& key) {
+}  // namespace
+
+void AppendNameCell(std::string& out, const std::string& key) {
   out += "<td class=\"name\">";
   AppendHtmlEscaped(out, GlyphText(key));
   out += "</td>";
 }
-
-std::string DateCell(int order) {
-  return order != 0 ? BoardDateText(order) : "-";
-}
-
-}  // namespace
 
 void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users) {
   if (users.empty()) {
@@ -114,7 +109,7 @@ void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users)
     std::string ratio = RatioText(row.downloads, row.uploads);
     out += "<tr>";
     Cell(out, std::to_string(i + 1), true);
-    NameCell(out, row.user);
+    AppendNameCell(out, row.user);
     Cell(out, GroupedCount(row.uploads), true);
     Cell(out, GroupedCount(row.downloads), true);
     Cell(out, ratio.empty() ? "-" : ratio, true);
@@ -138,9 +133,9 @@ void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files)
     const FileLedgerRow& row = files[i];
     out += "<tr>";
     Cell(out, std::to_string(i + 1), true);
-    NameCell(out, row.file);
-    Cell(out, row.firstUploadDate != 0 ? DateCell(row.firstUploadDate) : "no date", false);
-    NameCell(out, row.uploader);
+    AppendNameCell(out, row.file);
+    Cell(out, row.firstUploadDate != 0 ? BoardDateOrDash(row.firstUploadDate) : "no date", false);
+    AppendNameCell(out, row.uploader);
     Cell(out, GroupedCount(row.uploads), true);
     out += "</tr>\n";
   }

@@ -77,4 +77,12 @@ std::string SelectionText(const FilterText& filters) {
   return text.empty() ? "all records" : text;
 }
 
+std::string AlignedRight(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string BoardDateOrDash(int order) {
+  return order != 0 ? BoardDateText(order) : "-";
+}
+
 }  // namespace vintrel

@@ -8,7 +8,7 @@
 #include "stats/stats_summary.h"
 
 // The texts every output of vintrel-stats shows alike: counts, the summary's labelled figures,
-// record numbers, the selection and the names of the weekdays.
+// record numbers, the selection, columns and dates, and the names of the weekdays.
 
 namespace vintrel {
 
@@ -30,6 +30,12 @@ std::string RecordNumbersText(const std::vector<std::uint64_t>& numbers);
 
 // The filters as the command line gave them (stored bytes), "all records" without any.
 std::string SelectionText(const FilterText& filters);
+
+// `text` right-aligned in `width` columns, one a byte; a longer text as it is.
+std::string AlignedRight(const std::string& text, std::size_t width);
+
+// A DateOrder as MM-DD-YYYY, "-" for none (0).
+std::string BoardDateOrDash(int order);
 
 // Monday first, as the week is counted.
 inline constexpr const char* kWeekdayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};

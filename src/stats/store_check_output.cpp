@@ -24,10 +24,6 @@ const FaultText kFaultTexts[kStoreFaults] = {
     {"Partial last record", "partial_record"},
 };
 
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 // The listed record numbers, wrapped under the label.
 void RecordLines(std::string& out, const FaultList& list) {
   std::string line = "    records";
@@ -56,7 +52,8 @@ std::string StoreCheckText(const std::string& database, const StoreCheck& check)
   for (int fault = 0; fault < kStoreFaults; ++fault) {
     const FaultList& list = check.faults[fault];
     std::string label = kFaultTexts[fault].label;
-    out += label + std::string(32 - label.size(), ' ') + Right(GroupedCount(list.count), 12) + '\n';
+    out += label + std::string(32 - label.size(), ' ') +
+           AlignedRight(GroupedCount(list.count), 12) + '\n';
     if (list.count == 0) continue;
     ++kinds;
     RecordLines(out, list);

@@ -13,13 +13,9 @@ std::string Padded(std::string text, std::size_t width, std::size_t shownWidth) 
   return text;
 }
 
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 void Line(std::string& out, const char* label, const std::string& value) {
   out += Padded(label, 22, std::string_view(label).size());
-  out += Right(value, 14);
+  out += AlignedRight(value, 14);
   out += '\n';
 }
 
@@ -31,9 +27,9 @@ void RankedLines(std::string& out, const char* title, const std::vector<RankedNa
   out += '\n';
   if (names.empty()) out += "  none\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    out += Right(std::to_string(i + 1), 4) + "  ";
+    out += AlignedRight(std::to_string(i + 1), 4) + "  ";
     out += Padded(LocaleText(names[i].key), keyWidth, names[i].key.size());
-    out += Right(GroupedCount(names[i].count), 12);
+    out += AlignedRight(GroupedCount(names[i].count), 12);
     out += '\n';
   }
 }
@@ -43,7 +39,7 @@ const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 void WeekdayHeading(std::string& out, const char* first) {
   out += Padded(first, 8, std::string_view(first).size());
-  for (const char* day : kWeekdayNames) out += Right(day, 10);
+  for (const char* day : kWeekdayNames) out += AlignedRight(day, 10);
   out += '\n';
 }
 
@@ -52,7 +48,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
   out += "\nTransfers by weekday\n";
   WeekdayHeading(out, "");
   out += "        ";
-  for (std::uint64_t count : Weekdays(summary)) out += Right(GroupedCount(count), 10);
+  for (std::uint64_t count : Weekdays(summary)) out += AlignedRight(GroupedCount(count), 10);
   out += "\n  left out, no valid date in the board's years: " +
          GroupedCount(WeekdaysLeftOut(summary)) + '\n';
 
@@ -63,7 +59,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
     std::snprintf(label, sizeof label, "    %02d", hour);
     out += Padded(label, 8, 6);
     for (const auto& day : summary.weekHours) {
-      out += Right(GroupedCount(day[hour]), 10);
+      out += AlignedRight(GroupedCount(day[hour]), 10);
     }
     out += '\n';
   }
@@ -71,7 +67,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
          GroupedCount(WeekHoursLeftOut(summary)) + '\n';
 
   out += "\nDistinct users per month\n  Year";
-  for (const char* month : kMonthNames) out += Right(month, 6);
+  for (const char* month : kMonthNames) out += AlignedRight(month, 6);
   out += '\n';
   if (figures.months.empty()) out += "  none\n";
   for (std::size_t i = 0; i < figures.months.size(); ++i) {
@@ -82,7 +78,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
       out += year;
       out += std::string(static_cast<std::size_t>(month.month - 1) * 6, ' ');
     }
-    out += Right(GroupedCount(month.users), 6);
+    out += AlignedRight(GroupedCount(month.users), 6);
     if (month.month == 12 || i + 1 == figures.months.size()) out += '\n';
   }
 }
@@ -103,10 +99,10 @@ std::string TextSummary(const StatsReport& report) {
     char label[8];
     std::snprintf(label, sizeof label, "%04d", year.year);
     out += Padded(label, 18, 4);
-    out += Right(GroupedCount(year.kinds.uploads), 12);
-    out += Right(GroupedCount(year.kinds.downloads), 12);
-    out += Right(GroupedCount(year.kinds.neither), 12);
-    out += Right(GroupedCount(Transfers(year.kinds)), 12);
+    out += AlignedRight(GroupedCount(year.kinds.uploads), 12);
+    out += AlignedRight(GroupedCount(year.kinds.downloads), 12);
+    out += AlignedRight(GroupedCount(year.kinds.neither), 12);
+    out += AlignedRight(GroupedCount(Transfers(year.kinds)), 12);
     out += '\n';
   }
   RankedLines(out, "Top 10 files by transfers", report.figures.topFiles, kFileKeyWidth);
