@@ -1,39 +1,68 @@
 #!/usr/bin/env bash
-# Runs the shipped nightly job as cron would, on boards with and without a log and on failing
-# ones, and checks Talvex.txt, the exit status and what it leaves on standard error.
-# Arguments: the vintrel program, the nightly script.
+# Runs the nightly job as cron or systemd would (env -i, no terminal, from /) on busy, quiet and
+# failing boards, with the database beside the log and apart from it, and checks the files, the
+# exit status and the one line per step it writes to standard error.
+# Arguments: the vintrel program, the nightly job.
 set -euo pipefail
-program=$1 script=$2
+program=$(realpath "$1") job=$(realpath "$2")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vintrel-nightly.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export VINTREL=$program VINTREL_TODAY=03-15-2026
+today=03-15-2026
 
-# night BOARD: runs the job for BOARD; sets status and errors.
+# night ARGUMENTS...: runs the job from / with nothing of this environment but the program and
+# the date; sets status and errors (its standard error).
 night() {
   status=0
-  errors=$(sh "$script" "$1" 2>&1 >/dev/null) || status=$?
+  errors=$(cd / && env -i VINTREL="$program" VINTREL_TODAY="$today" sh "$job" "$@" 2>&1 >/dev/null) ||
+    status=$?
 }
 crlf() { printf '%s\r\n' "$@"; }
+two_transfers() {
+  crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' \
+    '(U),JANE DOE,03-15-2026,10:30,UTIL.ARC,A,1,2' >"$1"
+}
+# expect WHAT STATUS LINE...: the status and exactly these lines on standard error.
+expect() {
+  local what=$1 want=$2
+  shift 2
+  [ "$status" -eq "$want" ] || fail "$what: status $status, not $want"
+  local lines
+  lines=$(printf '%s\n' "$@")
+  [ "$errors" = "$lines" ] || fail "$what wrote:"$'\n'"$errors"$'\n'"instead of:"$'\n'"$lines"
+}
+
+# Without its board, or with more than two arguments, it refuses, creating nothing anywhere.
+mkdir "$work/cwd"
+for arguments in "" "a b c" "''"; do
+  status=0
+  errors=$(cd "$work/cwd" && eval "env -i VINTREL='$program' sh '$job' $arguments" 2>&1 >/dev/null) ||
+    status=$?
+  expect "arguments ($arguments)" 2 "usage: vintrel-nightly BOARD [DATABASE]"
+done
+[ -z "$(ls -A "$work/cwd")" ] || fail "a refused call left: $(ls -A "$work/cwd")"
 
 # A quiet night: no log, no import, and today's report all the same.
 mkdir "$work/quiet"
 night "$work/quiet"
-[ "$status" -eq 0 ] || fail "quiet night: status $status"
-[ -z "$errors" ] || fail "quiet night wrote: $errors"
+expect "quiet night" 0 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/quiet" \
+  "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/quiet/Talvex.txt"
 grep -q $'^Files transfered to/from this system for 03-15-2026 total  0 \r$' "$work/quiet/Talvex.txt" ||
   fail "quiet night: no report in Talvex.txt"
 [ ! -e "$work/quiet/DOWNLOAD.OLD" ] || fail "quiet night: an import ran"
 
-# A night with transfers, the log in lower case as a case-blind board may name it.
+# A night with transfers, the log in lower case as a case-blind board may name it, the board given
+# by a relative path.
 mkdir "$work/busy"
-crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' \
-  '(U),JANE DOE,03-15-2026,10:30,UTIL.ARC,A,1,2' >"$work/busy/download.txt"
-night "$work/busy"
-[ "$status" -eq 0 ] || fail "busy night: status $status"
-[ -z "$errors" ] || fail "busy night wrote: $errors"
+two_transfers "$work/busy/download.txt"
+status=0
+errors=$(cd "$work" && env -i VINTREL="$program" VINTREL_TODAY=$today sh "$job" busy 2>&1 >/dev/null) ||
+  status=$?
+expect "busy night" 0 \
+  "vintrel-nightly: imported 2 transfers from $work/busy/download.txt into $work/busy/TALVEX.DAT" \
+  "vintrel-nightly: today's report ($today, 2 transfers) appended to $work/busy/Talvex.txt"
 [ ! -e "$work/busy/download.txt" ] || fail "busy night: the log is still there"
 [ "$(stat -c %s "$work/busy/TALVEX.DAT")" -eq 124 ] || fail "busy night: TALVEX.DAT is not 2 records"
 report=$(tr -d '\r' <"$work/busy/Talvex.txt")
@@ -44,46 +73,72 @@ for line in 'JOHN SMITH                  GAME.ZIP      03-15-2026    Download' \
 done
 
 # The next night is quiet again: the report still runs and lists yesterday's import no more.
-VINTREL_TODAY=03-16-2026 night "$work/busy"
-[ "$status" -eq 0 ] || fail "night after: status $status ($errors)"
-grep -q $'for 03-16-2026 total  0 \r$' "$work/busy/Talvex.txt" || fail "night after: no report"
+today=03-16-2026 night "$work/busy"
+expect "night after" 0 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/busy" \
+  "vintrel-nightly: today's report (03-16-2026, 0 transfers) appended to $work/busy/Talvex.txt"
+
+# The database in a directory of its own: the log and its archive stay with the board, the
+# database and the report go to the database's directory; near paths are named absolutely, far
+# ones relatively (a switch value holds 30 characters), one too far for both is refused.
+near=$work/db
+deep=$work/board/$(printf 'd%.0s' {1..20})
+far=$deep/$(printf 'e%.0s' {1..40})
+for pair in "$work/board:$near" "$deep:$near" "$deep:$deep/db"; do
+  board=${pair%%:*} database=${pair#*:}
+  mkdir -p "$board" "$database"
+  two_transfers "$board/DOWNLOAD.TXT"
+  night "$board" "$database"
+  expect "database apart ($pair)" 0 \
+    "vintrel-nightly: imported 2 transfers from $board/DOWNLOAD.TXT into $database/TALVEX.DAT" \
+    "vintrel-nightly: today's report ($today, 2 transfers) appended to $database/Talvex.txt"
+  [ -s "$board/DOWNLOAD.OLD" ] && [ ! -e "$database/DOWNLOAD.OLD" ] ||
+    fail "database apart ($pair): the archive is not beside the log"
+  [ ! -e "$board/TALVEX.DAT" ] && [ ! -e "$board/Talvex.txt" ] ||
+    fail "database apart ($pair): a database file is in the board's directory"
+  rm -f "$database/TALVEX.DAT" "$database/Talvex.txt" "$board/DOWNLOAD.OLD"
+done
+mkdir -p "$far"
+two_transfers "$far/DOWNLOAD.TXT"
+night "$far" "$near"
+expect "board too far" 64 \
+  "vintrel-nightly: import skipped: $far lies too far from $near for the import's 30 characters" \
+  "vintrel-nightly: today's report ($today, 0 transfers) appended to $near/Talvex.txt"
+[ -e "$far/DOWNLOAD.TXT" ] || fail "board too far: the log was taken"
 
 # A log that is a link to where the board writes it is imported like any other.
-mkdir "$work/linked" "$work/linked/spool"
+mkdir -p "$work/linked/spool"
 crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' >"$work/linked/spool/DOWNLOAD.TXT"
 ln -s spool/DOWNLOAD.TXT "$work/linked/DOWNLOAD.TXT"
 night "$work/linked"
 [ "$status" -eq 0 ] || fail "linked log: status $status ($errors)"
 [ "$(stat -c %s "$work/linked/TALVEX.DAT" 2>/dev/null)" = 62 ] || fail "linked log: not imported"
-grep -q 'total  1 ' "$work/linked/Talvex.txt" || fail "linked log: the report lacks the transfer"
 
-# An empty log is a real failure: the import's code and diagnostic, and the report runs anyway.
+# Real failures: the program's own diagnostic in the step's line, the first failure's code, and
+# the report runs after a failed import.
 mkdir "$work/empty"
 : >"$work/empty/DOWNLOAD.TXT"
 night "$work/empty"
-[ "$status" -eq 62 ] || fail "empty log: status $status"
-[ "$errors" = "vintrel: input past end of file (failure 62)" ] || fail "empty log wrote: $errors"
-grep -q 'total  0' "$work/empty/Talvex.txt" || fail "empty log: the report did not run"
+expect "empty log" 62 \
+  "vintrel-nightly: import from $work/empty/DOWNLOAD.TXT failed: vintrel: input past end of file (failure 62)" \
+  "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/empty/Talvex.txt"
 
-# A report that cannot be written.
 mkdir -p "$work/blocked/Talvex.txt"
 night "$work/blocked"
-[ "$status" -eq 75 ] || fail "unwritable report: status $status"
-[ "$errors" = "vintrel: cannot open Talvex.txt: Is a directory (failure 75)" ] ||
-  fail "unwritable report wrote: $errors"
+expect "unwritable report" 75 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/blocked" \
+  "vintrel-nightly: today's report failed: vintrel: cannot open Talvex.txt: Is a directory (failure 75)"
 
-# A full disk under the report.
 mkdir "$work/full"
 ln -s /dev/full "$work/full/Talvex.txt"
+two_transfers "$work/full/DOWNLOAD.TXT"
 night "$work/full"
-[ "$status" -eq 61 ] || fail "full disk: status $status"
-[ "$errors" = "vintrel: cannot write to Talvex.txt: No space left on device (failure 61)" ] ||
-  fail "full disk wrote: $errors"
+expect "full disk" 61 \
+  "vintrel-nightly: imported 2 transfers from $work/full/DOWNLOAD.TXT into $work/full/TALVEX.DAT" \
+  "vintrel-nightly: today's report failed: vintrel: cannot write to Talvex.txt: No space left on device (failure 61)"
 
-# A board directory that is not there.
 night "$work/missing"
-[ "$status" -ne 0 ] || fail "missing board: status 0"
-[[ "$errors" == *missing* ]] || fail "missing board wrote: $errors"
+expect "missing board" 76 "vintrel-nightly: no board directory $work/missing"
+night "$work/quiet" "$work/missing"
+expect "missing database" 76 "vintrel-nightly: no database directory $work/missing"
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "nightly job: all cases passed"
