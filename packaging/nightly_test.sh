@@ -43,6 +43,10 @@ for arguments in "" "a b c" "''"; do
   expect "arguments ($arguments)" 2 "usage: vintrel-nightly BOARD [DATABASE]"
 done
 [ -z "$(ls -A "$work/cwd")" ] || fail "a refused call left: $(ls -A "$work/cwd")"
+status=0
+help=$(cd "$work/cwd" && env -i sh "$job" --help 2>&1) || status=$?
+[ "$status" -eq 0 ] && [[ "$help" == "usage: vintrel-nightly BOARD [DATABASE]"$'\n'* ]] ||
+  fail "--help: status $status, wrote: $help"
 
 # A quiet night: no log, no import, and today's report all the same.
 mkdir "$work/quiet"
