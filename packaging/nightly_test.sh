@@ -131,13 +131,13 @@ night "$work/blocked"
 expect "unwritable report" 75 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/blocked" \
   "vintrel-nightly: today's report failed: vintrel: cannot open Talvex.txt: Is a directory (failure 75)"
 
+# No room for the report: here a file-size limit of nothing.
 mkdir "$work/full"
-ln -s /dev/full "$work/full/Talvex.txt"
-two_transfers "$work/full/DOWNLOAD.TXT"
-night "$work/full"
-expect "full disk" 61 \
-  "vintrel-nightly: imported 2 transfers from $work/full/DOWNLOAD.TXT into $work/full/TALVEX.DAT" \
-  "vintrel-nightly: today's report failed: vintrel: cannot write to Talvex.txt: No space left on device (failure 61)"
+status=0
+errors=$( (ulimit -f 0 && cd / && env -i VINTREL="$program" VINTREL_TODAY=$today sh "$job" "$work/full") \
+  2>&1 >/dev/null) || status=$?
+expect "full disk" 61 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/full" \
+  "vintrel-nightly: today's report failed: vintrel: cannot write to Talvex.txt: File too large (failure 61)"
 
 night "$work/missing"
 expect "missing board" 76 "vintrel-nightly: no board directory $work/missing"
