@@ -90,6 +90,10 @@ output=$(cd "$work/run" && "$work/root/usr/bin/vintrel-stats" --json 2>&1) || st
 [ "$status" -eq 0 ] || fail "the packaged vintrel-stats ended with status $status: $output"
 [[ "$output" == *'"records_read":0'* ]] || fail "the packaged vintrel-stats wrote: $output"
 
+# No maintainer script: installing the package enables and starts nothing, the timer included.
+control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')
+[ "$control_files" = "./control ./md5sums " ] || fail "the control archive holds: $control_files"
+
 # The service's command line, its instance a board's directory escaped as systemd-escape does,
 # runs the packaged job, which finds the packaged vintrel beside it, with no environment at all.
 mkdir -p "$work/srv/my board"
