@@ -33,9 +33,29 @@ bool InBlock(const TransferDatabase& database, std::int64_t n) {
          n - database.blockFirst < static_cast<std::int64_t>(database.blockRecords);
 }
 
-void CopyFromBlock(TransferDatabase& database, std::int64_t n) {
-  std::size_t at = static_cast<std::size_t>(n - database.blockFirst) * kRecordSize;
-  std::memcpy(database.buffer.bytes.data(), database.block.get() + at, kRecordSize);
+// Reads the block that starts at record n; a short read keeps what it found in shortRecord instead.
+void LoadBlock(TransferDatabase& database, std::int64_t n) {
+  std::int64_t offset = RecordOffset(n);
+  ForgetBlock(database);
+  if (!database.block) {
+    constexpr std::size_t kRounded =
+        (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    database.block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
+    if (!database.block) RaiseFailure(kOutOfMemory);
+  }
+  std::size_t got = ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
+  if (got < kRecordSize) {
+    // A short read: what there was goes to the front, the rest of the record is zero. The block
+    // is not kept, so a later read looks at the file again.
+    std::memcpy(database.shortRecord.bytes.data(), database.block.get(), got);
+    std::fill(database.shortRecord.bytes.begin() + static_cast<std::ptrdiff_t>(got),
+              database.shortRecord.bytes.end(), '\0');
+    database.atEnd = true;
+    return;
+  }
+  database.blockFirst = n;
+  database.blockRecords = got / kRecordSize;
+  database.atEnd = false;
 }
 
 }  // namespace
@@ -46,39 +66,12 @@ void OpenDatabase(TransferDatabase& database) {
   ForgetBlock(database);
 }
 
-void LoadRecord(TransferDatabase& database, std::int64_t n) {
-  std::int64_t offset = RecordOffset(n);
-  if (!InBlock(database, n)) {
-    ForgetBlock(database);
-    if (!database.block) {
-      constexpr std::size_t kRounded =
-          (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-      database.block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
-      if (!database.block) RaiseFailure(kOutOfMemory);
-    }
-    std::size_t got = ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
-    if (got < kRecordSize) {
-      // A short read: what there was goes to the front, the rest of the buffer is zero. The block
-      // is not kept, so a later read looks at the file again.
-      std::memcpy(database.buffer.bytes.data(), database.block.get(), got);
-      std::fill(database.buffer.bytes.begin() + static_cast<std::ptrdiff_t>(got),
-                database.buffer.bytes.end(), '\0');
-      database.atEnd = true;
-      return;
-    }
-    database.blockFirst = n;
-    database.blockRecords = got / kRecordSize;
-  }
-  CopyFromBlock(database, n);
-  database.atEnd = false;
-}
-
-void WriteRecord(TransferDatabase& database, std::int64_t n) {
+void WriteRecord(TransferDatabase& database, std::int64_t n, const TransferRecord& record) {
   std::int64_t offset = RecordOffset(n);
   // Appends follow one another at the write position and so collect in the file's write buffer;
   // only a jump elsewhere writes out what is buffered first.
   if (WritePosition(database.file) != offset) SetWritePosition(database.file, offset);
-  WriteFile(database.file, std::string_view(database.buffer.bytes.data(), kRecordSize));
+  WriteFile(database.file, std::string_view(record.bytes.data(), kRecordSize));
   // The block may hold the old bytes of this record.
   ForgetBlock(database);
   database.atEnd = false;
@@ -86,7 +79,7 @@ void WriteRecord(TransferDatabase& database, std::int64_t n) {
 
 RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
   if (!InBlock(database, n)) {
-    LoadRecord(database, n);
+    LoadBlock(database, n);
     if (AtEnd(database)) return {};
   } else {
     database.atEnd = false;
@@ -95,25 +88,13 @@ RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
   return {database.block.get() + at * kRecordSize, database.blockRecords - at};
 }
 
-std::int64_t NextFreeRecord(TransferDatabase& database, const std::function<void()>& onRead) {
-  return NextFreeRecordByBlocks(database, [&onRead](std::uint64_t count) {
-    if (!onRead) return;
-    for (std::uint64_t i = 0; i < count; ++i) onRead();
-  });
-}
-
-// Every read up to the short one, a block at a time: only the last record of a block goes to the
-// buffer, as reading them one by one would leave it, and the short read fills it at the end.
+// Every read up to the short one, a block at a time.
 std::int64_t NextFreeRecordByBlocks(TransferDatabase& database,
                                     const std::function<void(std::uint64_t count)>& onReads) {
   std::int64_t r = 1;
   while (!AtEnd(database)) {
     RecordRun run = ReadRecords(database, r);
     const std::uint64_t reads = run.count > 0 ? run.count : 1;
-    if (run.count > 0) {
-      std::memcpy(database.buffer.bytes.data(), run.bytes + (run.count - 1) * kRecordSize,
-                  kRecordSize);
-    }
     r += static_cast<std::int64_t>(reads);
     if (onReads) onReads(reads);
   }
