@@ -43,7 +43,8 @@ same "JOHN SMITH's downloads" "$(block 'This user has downloaded')" \
 mkdir "$work/stats"
 "$build/bench/vintrel_generate" "$work/stats" 20000 >/dev/null
 sample=$(block 'Partial record bytes' | sed '$ { /^\.\.\.$/d }')
-summary=$(cd "$work/stats" && "$build/vintrel-stats" | trim | head -n "$(wc -l <<<"$sample")")
+(cd "$work/stats" && "$build/vintrel-stats" >"$work/summary") || fail "vintrel-stats ended with status $?"
+summary=$(trim <"$work/summary" | head -n "$(wc -l <<<"$sample")")
 same "the vintrel-stats summary" "$sample" "$summary"
 
 help_line=$("$build/vintrel" --help | grep 'iconv' | sed 's/^ *//')
