@@ -109,13 +109,18 @@ expect "board too far" 64 \
   "vintrel-nightly: today's report ($today, 0 transfers) appended to $near/Talvex.txt"
 [ -e "$far/DOWNLOAD.TXT" ] || fail "board too far: the log was taken"
 
-# A log that is a link to where the board writes it is imported like any other.
+# A log that is a link is not followed: the job says so, the log and its target stay as they
+# are, and the report runs anyway.
 mkdir -p "$work/linked/spool"
 crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' >"$work/linked/spool/DOWNLOAD.TXT"
 ln -s spool/DOWNLOAD.TXT "$work/linked/DOWNLOAD.TXT"
 night "$work/linked"
-[ "$status" -eq 0 ] || fail "linked log: status $status ($errors)"
-[ "$(stat -c %s "$work/linked/TALVEX.DAT" 2>/dev/null)" = 62 ] || fail "linked log: not imported"
+expect "linked log" 75 \
+  "vintrel-nightly: import from $work/linked/DOWNLOAD.TXT failed: vintrel: ./DOWNLOAD.TXT is a symbolic link (failure 75)" \
+  "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/linked/Talvex.txt"
+[ -L "$work/linked/DOWNLOAD.TXT" ] || fail "linked log: the link was moved"
+[ "$(stat -c %s "$work/linked/spool/DOWNLOAD.TXT")" = 51 ] || fail "linked log: its target changed"
+[ ! -e "$work/linked/DOWNLOAD.OLD" ] || fail "linked log: an archive was written"
 
 # Real failures: the program's own diagnostic in the step's line, the first failure's code, and
 # the report runs after a failed import.
@@ -138,6 +143,13 @@ errors=$( (ulimit -f 0 && cd / && env -i VINTREL="$program" VINTREL_TODAY=$today
   2>&1 >/dev/null) || status=$?
 expect "full disk" 61 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/full" \
   "vintrel-nightly: today's report failed: vintrel: cannot write to Talvex.txt: File too large (failure 61)"
+
+# Talvex.txt is the program's own file: a link there is not followed.
+mkdir "$work/linked-report"
+ln -s /dev/full "$work/linked-report/Talvex.txt"
+night "$work/linked-report"
+expect "linked report" 75 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/linked-report" \
+  "vintrel-nightly: today's report failed: vintrel: Talvex.txt is a symbolic link (failure 75)"
 
 night "$work/missing"
 expect "missing board" 76 "vintrel-nightly: no board directory $work/missing"

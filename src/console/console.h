@@ -16,7 +16,8 @@
 
 namespace vintrel {
 
-enum class ChannelKind { kScreen, kPrinter, kFile };
+// kFile: a report file; kArchive: the log's archive, which keeps every line byte for byte.
+enum class ChannelKind { kScreen, kPrinter, kFile, kArchive };
 
 struct OutputChannel {
   ChannelKind kind = ChannelKind::kScreen;
