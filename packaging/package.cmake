@@ -23,7 +23,7 @@ function(vintrel_gzipped_file source destination name)
   install(FILES ${output} DESTINATION ${destination})
 endfunction()
 
-foreach(page IN ITEMS vintrel vintrel-stats)
+foreach(page IN ITEMS vintrel vintrel-stats vintrel-nightly)
   vintrel_gzipped_file(${CMAKE_SOURCE_DIR}/docs/${page}.1 share/man/man1 ${page}.1.gz)
 endforeach()
 
@@ -31,8 +31,19 @@ set(VINTREL_DOC_DIR share/doc/vintrel)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${VINTREL_DOC_DIR})
 # Built here as a native package, so its Debian changelog is changelog.gz.
 vintrel_gzipped_file(${CMAKE_SOURCE_DIR}/packaging/changelog ${VINTREL_DOC_DIR} changelog.gz)
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/vintrel-nightly
-  DESTINATION ${VINTREL_DOC_DIR}/examples)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/vintrel-nightly DESTINATION bin)
+
+# The nightly job's systemd units. They name the job by its installed path, so they are written
+# at install time, when the prefix is known (/usr for the package, /usr/local by hand, which
+# systemd searches too); under /usr they are the sources as they stand.
+install(CODE "
+  foreach(unit vintrel-nightly@.service vintrel-nightly@.timer)
+    file(READ \"${CMAKE_SOURCE_DIR}/packaging/\${unit}\" text)
+    string(REPLACE \"/usr/bin/\" \"\${CMAKE_INSTALL_PREFIX}/bin/\" text \"\${text}\")
+    file(WRITE \"${CMAKE_BINARY_DIR}/units/\${unit}\" \"\${text}\")
+    file(INSTALL \"${CMAKE_BINARY_DIR}/units/\${unit}\"
+      DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+  endforeach()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vintrel)
@@ -45,7 +56,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "or a text file, from a menu or unattended from command-line switches.\n"
   "vintrel-stats summarises the database as text, CSV, JSON or a web page.\n"
   ".\n"
-  "An example nightly job for cron is in /usr/share/doc/vintrel/examples.")
+  "vintrel-nightly is the nightly job, for cron or its systemd timer, which\n"
+  "stays disabled until it is enabled for a board.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

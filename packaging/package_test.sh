@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a fresh release build and checks what it holds: its fields, its
-# exact file list, the manual pages and the nightly job it carries, that the packaged programs
-# start, and, when lintian is installed, that lintian finds no error and no warning.
+# exact file list, the manual pages, the nightly job and its systemd units, that the packaged
+# programs start and the service's command line runs the job, that systemd-analyze accepts the
+# units (where it is installed), and that lintian (where it is installed) finds no error and no
+# warning.
 # Arguments: source directory, expected version, cmake, cpack.
 set -euo pipefail
 source_dir=$1 version=$2 cmake=${3:-cmake} cpack=${4:-cpack}
@@ -44,29 +46,34 @@ done
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
 expected=$(sort <<'LIST'
 ./usr/bin/vintrel
+./usr/bin/vintrel-nightly
 ./usr/bin/vintrel-stats
+./usr/lib/systemd/system/vintrel-nightly@.service
+./usr/lib/systemd/system/vintrel-nightly@.timer
 ./usr/share/doc/vintrel/changelog.gz
 ./usr/share/doc/vintrel/copyright
-./usr/share/doc/vintrel/examples/vintrel-nightly
+./usr/share/man/man1/vintrel-nightly.1.gz
 ./usr/share/man/man1/vintrel-stats.1.gz
 ./usr/share/man/man1/vintrel.1.gz
 LIST
 )
 [ "$files" = "$expected" ] || fail "file list is:"$'\n'"$files"
-for program in ./usr/bin/vintrel ./usr/bin/vintrel-stats ./usr/share/doc/vintrel/examples/vintrel-nightly; do
+for program in ./usr/bin/vintrel ./usr/bin/vintrel-stats ./usr/bin/vintrel-nightly; do
   dpkg-deb -c "$deb" | awk -v p="$program" '$NF == p && $1 != "-rwxr-xr-x" {exit 1}' ||
     fail "$program is not mode 755"
 done
 
 # The page installed is the page in the sources, and the packaged program runs.
 dpkg-deb -x "$deb" "$work/root"
-for page in vintrel vintrel-stats; do
+for page in vintrel vintrel-stats vintrel-nightly; do
   if [ -f "$work/root/usr/share/man/man1/$page.1.gz" ]; then
     gzip -dc "$work/root/usr/share/man/man1/$page.1.gz" | cmp -s - "$source_dir/docs/$page.1" ||
       fail "the packaged manual page differs from docs/$page.1"
   fi
 done
-for pair in usr/share/doc/vintrel/examples/vintrel-nightly:packaging/vintrel-nightly \
+for pair in usr/bin/vintrel-nightly:packaging/vintrel-nightly \
+  usr/lib/systemd/system/vintrel-nightly@.service:packaging/vintrel-nightly@.service \
+  usr/lib/systemd/system/vintrel-nightly@.timer:packaging/vintrel-nightly@.timer \
   usr/share/doc/vintrel/copyright:packaging/copyright; do
   cmp -s "$work/root/${pair%%:*}" "$source_dir/${pair#*:}" || fail "${pair%%:*} differs from ${pair#*:}"
 done
@@ -83,6 +90,45 @@ status=0
 output=$(cd "$work/run" && "$work/root/usr/bin/vintrel-stats" --json 2>&1) || status=$?
 [ "$status" -eq 0 ] || fail "the packaged vintrel-stats ended with status $status: $output"
 [[ "$output" == *'"records_read":0'* ]] || fail "the packaged vintrel-stats wrote: $output"
+
+# No maintainer script: installing the package enables and starts nothing, the timer included.
+control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')
+[ "$control_files" = "./control ./md5sums " ] || fail "the control archive holds: $control_files"
+
+# The service's command line, its instance a board's directory escaped as systemd-escape does,
+# runs the packaged job, which finds the packaged vintrel beside it, with no environment at all.
+mkdir -p "$work/srv/my board"
+printf '(D),JOHN SMITH,%s,09:05,GAME.ZIP,B,12.5,3\r\n' "$(date +%m-%d-%Y)" >"$work/srv/my board/DOWNLOAD.TXT"
+unit=$work/root/usr/lib/systemd/system/vintrel-nightly@.service
+exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+[ "$exec_start" = "/usr/bin/vintrel-nightly %f" ] || fail "the service runs '$exec_start'"
+if command -v systemd-escape >/dev/null; then
+  instance=$(systemd-escape --path "$work/srv/my board")
+  board=$(systemd-escape --unescape --path "$instance")  # what %f gives the command
+  [ "$board" = "$work/srv/my board" ] || fail "instance $instance unescapes to $board"
+else
+  instance=unknown board="$work/srv/my board"
+fi
+status=0
+output=$(cd / && env -i "$work/root${exec_start%% *}" "$board" 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "the service's command ended with status $status: $output"
+[ "$(stat -c %s "$work/srv/my board/TALVEX.DAT" 2>/dev/null)" = 62 ] ||
+  fail "the service's command imported nothing: $output"
+[[ "$output" == *"today's report ("*", 1 transfer) appended to $board/Talvex.txt" ]] ||
+  fail "the service's command wrote: $output"
+
+# systemd's own check of the units, for an instance, in a root of systemd's units and the package.
+if command -v systemd-analyze >/dev/null && [ -d /lib/systemd/system ]; then
+  mkdir -p "$work/systemd/lib/systemd"
+  cp -a /lib/systemd/system "$work/systemd/lib/systemd/"
+  cp -a "$work/root/usr" "$work/systemd/"
+  cp "$work/root/usr/lib/systemd/system/"vintrel-nightly@.* "$work/systemd/lib/systemd/system/"
+  report=$(systemd-analyze verify --man=no --root="$work/systemd" "vintrel-nightly@$instance.service" \
+    "vintrel-nightly@$instance.timer" 2>&1) || fail "systemd-analyze verify failed: $report"
+  [ -z "$report" ] || fail "systemd-analyze verify:"$'\n'"$report"
+else
+  echo "systemd-analyze is not installed: the units' check was skipped"
+fi
 
 # Debian's own checks: any error or warning fails (notes such as the program's historic
 # spellings are information only).

@@ -20,6 +20,14 @@ inline std::string UpperCased(std::string_view text) {
   return result;
 }
 
+// Whether the texts are the same but for the letter case of a to z.
+inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperLetter(a[i]) != UpperLetter(b[i])) return false;
+  return true;
+}
+
 inline std::string_view WithoutLeadingBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string_view() : text.substr(first);

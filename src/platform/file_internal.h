@@ -11,6 +11,7 @@
 
 #include "platform/file_layer.h"
 #include "platform/interrupt.h"
+#include "platform/printer_charset.h"
 
 // What the pieces of the file layer share: the counted system calls and the open-file table.
 
@@ -90,6 +91,7 @@ struct OpenSlot {
   std::int64_t writebackFrom = -1;  // written but not yet handed to the disk; -1: nothing
   std::int64_t cutAt = -1;          // appended text: where the file is cut before the first write
   bool abandoned = false;  // a signal ended a write: the rest is not written, the child killed
+  PrinterCharset charset = PrinterCharset::kCp437;  // the printer: what its bytes become
 };
 
 // A free place in the table (67 when all are in use), and taking it once the file is open; the

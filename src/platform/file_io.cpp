@@ -79,7 +79,11 @@ void FlushSlot(OpenSlot& slot) {
 void WriteFile(FileId file, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
-  slot.pending.append(bytes);
+  if (slot.charset == PrinterCharset::kCp437) {
+    slot.pending.append(bytes);
+  } else {
+    slot.pending.append(PrinterBytes(slot.charset, bytes));
+  }
   if (slot.pending.size() >= kWriteBufferSize) FlushSlot(slot);
 }
 

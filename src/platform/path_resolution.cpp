@@ -45,13 +45,6 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperLetter(a[i]) != UpperLetter(b[i])) return false;
-  return true;
-}
-
 // The entry of `directory` that `component` names, or the component itself when none does.
 // Sets `found` to whether the entry exists.
 std::string MatchComponent(const std::string& directory, const std::string& component,

@@ -157,13 +157,24 @@ FileId OpenPipe(std::string_view command) {
   return OpenPipeWithShell("/bin/sh", command);
 }
 
-FileId OpenPrinter() {
-  const char* choice = std::getenv("VINTREL_PRINTER");
-  std::string_view value = choice != nullptr ? choice : "";
+namespace {
+
+FileId OpenPrinterNamed(std::string_view value) {
   // The device is never created: a missing printer port is a missing printer.
   if (value.empty()) return OpenWithFlags("/dev/lp0", OpenMode::kAppendDevice, O_WRONLY | O_APPEND);
   if (value.front() == '|') return OpenPipe(value.substr(1));
   return OpenFile(PrinterFileName(), OpenMode::kAppendDevice, kWholeReport);
+}
+
+}  // namespace
+
+FileId OpenPrinter() {
+  // Asked first: a printer that would get the wrong characters is not started at all.
+  PrinterCharset charset = PrinterCharsetFromEnvironment();
+  const char* choice = std::getenv("VINTREL_PRINTER");
+  FileId printer = OpenPrinterNamed(choice != nullptr ? choice : "");
+  SlotOf(printer).charset = charset;
+  return printer;
 }
 
 std::string PrinterFileName() {

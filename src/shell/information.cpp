@@ -33,9 +33,11 @@ constexpr std::string_view kUsage =
     "  board's log (imported, then deleted), and DOWNLOAD.OLD, its archive, in the\n"
     "  board's directory; Talvex.txt, where switch runs append their reports.\n"
     "  Report files and printer output are code page 437 with CR LF line ends:\n"
-    "  iconv -f CP437 -t UTF-8 Talvex.txt | less\n"
+    "  iconv -f CP437 -t UTF-8 Talvex.txt | tr -d '\\r' | less\n"
     "environment: VINTREL_PRINTER, the printer: unset, /dev/lp0; '|command', piped\n"
-    "  to the command; anything else, that device or file\n"
+    "  to the command (a CUPS queue: '|lp'); anything else, that device or file\n"
+    "  VINTREL_PRINTER_CHARSET, what the printer gets: unset or CP437, the bytes as\n"
+    "  they are; UTF-8 (for CUPS); locale, the locale's character set\n"
     "exit status: 0, or the failure's code, told in one line on standard error\n"
     "\n"
     "more: man vintrel\n";

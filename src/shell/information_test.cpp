@@ -19,7 +19,8 @@ TEST(Information, UsageAndVersion) {
   std::string usage = InformationText("--help");
   EXPECT_EQ(usage.rfind("usage: vintrel", 0), 0u);
   for (const char* part : {"/I dir", "/FM", "VINTREL_PRINTER", "exit status", "man vintrel",
-                           "iconv -f CP437 -t UTF-8", "unknown switches are skipped"})
+                           "iconv -f CP437 -t UTF-8 Talvex.txt | tr -d '\\r'",
+                           "VINTREL_PRINTER_CHARSET", "unknown switches are skipped"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   // Fits an 80-column terminal without wrapping.
   std::size_t start = 0;
