@@ -128,7 +128,7 @@ mkdir "$work/empty"
 : >"$work/empty/DOWNLOAD.TXT"
 night "$work/empty"
 expect "empty log" 62 \
-  "vintrel-nightly: import from $work/empty/DOWNLOAD.TXT failed: vintrel: input past end of file (failure 62)" \
+  "vintrel-nightly: import from $work/empty/DOWNLOAD.TXT failed: vintrel: cannot read .\\download.txt (./DOWNLOAD.TXT): input past end of file (failure 62)" \
   "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/empty/Talvex.txt"
 
 mkdir -p "$work/blocked/Talvex.txt"

@@ -69,4 +69,7 @@ if(VINTREL_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
 endif()
+# Terminfo for the terminals operators log in from (PuTTY, rxvt-unicode ...); without it the
+# program falls back to plain mode on them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ncurses-term")
 include(CPack)

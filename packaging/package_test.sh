@@ -39,6 +39,7 @@ depends=$(field Depends)
 for library in libc6 libstdc++6 libncursesw6; do
   [[ ", $depends," == *", $library"[\ ,]* ]] || fail "Depends '$depends' lacks $library"
 done
+[ "$(field Recommends)" = ncurses-term ] || fail "Recommends is '$(field Recommends)'"
 [ -n "$(field Description)" ] || fail "no Description"
 
 # Exactly the program, its manual page and its documents, nothing from the build or the tests.

@@ -173,6 +173,15 @@ std::string ReadKey(Console& console) {
   return WaitForKeyPress(console);
 }
 
+std::string ReadKeyAskedOn(Console& console, int row) {
+  struct Asking {
+    Screen& screen;
+    ~Asking() { screen.askingRow = 0; }
+  } asking{console.screen};
+  console.screen.askingRow = row;
+  return ReadKey(console);
+}
+
 std::string PollKey(Console& console) {
   return console.nextKey(false);
 }

@@ -91,6 +91,8 @@ void ClearWindow(Console& console);
 // then goes to the start of the next line, or stays behind the text when stayOnLine is set.
 std::string ReadLine(Console& console, std::string_view prompt, bool stayOnLine);
 std::string ReadKey(Console& console);
+// ReadKey where the row that asks for the key is `row`, not the cursor's.
+std::string ReadKeyAskedOn(Console& console, int row);
 std::string PollKey(Console& console);
 void Beep(Console& console, int frequency, double ticks);
 std::string TodayText(Console& console);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/failure_capture.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_directory.h"
 
@@ -181,6 +182,22 @@ TEST(Keys, PollSeesNothingWhenNoKeyWaitsAndReadTakesExtendedKeysWhole) {
 
 // A line laid out at the zone columns, written in one piece, gives the bytes and the screen that
 // its items printed one by one give; where it cannot, it writes nothing.
+// The view sees the asking row during the wait only; after it, and after a wait that failed, the
+// cursor's row is the one that counts again.
+TEST(Keys, AKeyAskedOnAnotherRowIsAskedThereOnlyDuringTheWait) {
+  ScriptedConsole session;
+  std::vector<int> asked;
+  session.console.show = [&](const Screen& screen, ShowReason reason) {
+    if (reason == ShowReason::kBeforeWait) asked.push_back(screen.askingRow);
+  };
+  session.Type("x");
+  EXPECT_EQ(ReadKeyAskedOn(session.console, 25), "x");
+  EXPECT_EQ(session.console.screen.askingRow, 0);
+  EXPECT_EQ(FailureOf([&] { ReadKeyAskedOn(session.console, 25); }), kInputPastEndOfFile);
+  EXPECT_EQ(session.console.screen.askingRow, 0);
+  EXPECT_EQ(asked, (std::vector<int>{25, 25}));
+}
+
 TEST(PrintLaidOutLine, EqualsTheItemsOneByOne) {
   const std::vector<Item> items = {Text("JOHN SMITH               ", Zone),
                                    Text("ABC.ZIP     ", Zone), Text("03-15-2026", Zone),

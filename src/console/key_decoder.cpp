@@ -136,7 +136,83 @@ std::string Ss3Key(char byte) {
 }
 
 EscapeDecoding Complete(std::string key, std::size_t used) {
-  return EscapeDecoding{true, std::move(key), used};
+  return EscapeDecoding{true, std::move(key), used, 0};
+}
+
+EscapeDecoding Unknown(std::size_t used) {
+  return Complete(ExtendedKey(kUnknownScanCode), used);
+}
+
+EscapeDecoding Incomplete(std::size_t usedIfCutShort) {
+  EscapeDecoding decoding;
+  decoding.usedIfCutShort = usedIfCutShort;
+  return decoding;
+}
+
+bool IsPrintable(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x7E;
+}
+
+// OSC, DCS, SOS, PM and APC: a string up to BEL or ST (ESC \), as a terminal answers a query.
+bool StartsString(char introducer) {
+  return introducer == ']' || introducer == 'P' || introducer == 'X' || introducer == '^' ||
+         introducer == '_';
+}
+
+// Another ESC in a string ends it too, and starts a key of its own.
+EscapeDecoding StringKey(std::string_view afterEscape) {
+  for (std::size_t at = 1; at < afterEscape.size(); ++at) {
+    if (afterEscape[at] == '\a') return Unknown(at + 1);
+    if (afterEscape[at] != '\x1b') continue;
+    if (at + 1 == afterEscape.size()) return Incomplete(1);
+    return Unknown(afterEscape[at + 1] == '\\' ? at + 2 : at);
+  }
+  if (afterEscape.size() >= kLongestString) return Unknown(afterEscape.size());
+  return Incomplete(1);
+}
+
+// ESC O, parameter bytes (a modifier, as in old xterms' ESC O 2 P), one final byte.
+EscapeDecoding Ss3Sequence(std::string_view afterEscape) {
+  std::size_t at = 1;
+  while (at < afterEscape.size() && IsParameter(static_cast<unsigned char>(afterEscape[at]))) ++at;
+  if (at == afterEscape.size()) return Incomplete(at);
+  const auto byte = static_cast<unsigned char>(afterEscape[at]);
+  if (at == 1 && byte == ' ') return Complete(" ", 2);  // the keypad's space
+  if (!IsFinal(byte)) return Unknown(at);
+  return Complete(Ss3Key(static_cast<char>(byte)), at + 1);
+}
+
+EscapeDecoding CsiSequence(std::string_view afterEscape) {
+  if (afterEscape.size() < 2) return Incomplete(afterEscape.size());
+  if (afterEscape[1] == '[') {
+    // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+    if (afterEscape.size() < 3) return Incomplete(afterEscape.size());
+    char letter = afterEscape[2];
+    int scanCode = letter >= 'A' && letter <= 'E' ? kF1 + (letter - 'A') : kUnknownScanCode;
+    return Complete(ExtendedKey(scanCode), 3);
+  }
+  if (afterEscape[1] == 'M') {
+    // An X10 mouse report: button, column and row, one byte each, whatever their values.
+    if (afterEscape.size() < 5) return Incomplete(afterEscape.size());
+    return Unknown(5);
+  }
+  std::size_t at = 1;
+  while (at < afterEscape.size() && IsParameter(static_cast<unsigned char>(afterEscape[at]))) ++at;
+  const std::size_t parametersEnd = at;
+  while (at < afterEscape.size() && IsIntermediate(static_cast<unsigned char>(afterEscape[at]))) {
+    ++at;
+  }
+  if (at == afterEscape.size()) {
+    if (at >= kLongestString) return Unknown(at);
+    return Incomplete(at);
+  }
+  const auto byte = static_cast<unsigned char>(afterEscape[at]);
+  if (!IsFinal(byte)) return Unknown(at);
+  const bool intermediates = parametersEnd != at;
+  if (intermediates) return Unknown(at + 1);
+  // An SGR mouse report (ESC [ < ... M or m) names no key either.
+  return Complete(CsiKey(afterEscape.substr(1, parametersEnd - 1), static_cast<char>(byte)),
+                  at + 1);
 }
 
 }  // namespace
@@ -146,34 +222,13 @@ std::string ExtendedKey(int scanCode) {
 }
 
 EscapeDecoding DecodeEscapeSequence(std::string_view afterEscape) {
-  if (afterEscape.empty()) return {};
+  if (afterEscape.empty()) return Incomplete(0);
   const char introducer = afterEscape[0];
-  if (introducer == 'O') {
-    if (afterEscape.size() < 2) return {};
-    return Complete(Ss3Key(afterEscape[1]), 2);
-  }
-  if (introducer != '[') return Complete("\x1b", 0);
-  if (afterEscape.size() < 2) return {};
-  if (afterEscape[1] == '[') {
-    // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
-    if (afterEscape.size() < 3) return {};
-    char letter = afterEscape[2];
-    int scanCode = letter >= 'A' && letter <= 'E' ? kF1 + (letter - 'A') : kUnknownScanCode;
-    return Complete(ExtendedKey(scanCode), 3);
-  }
-  std::size_t at = 1;
-  while (at < afterEscape.size() && IsParameter(static_cast<unsigned char>(afterEscape[at]))) ++at;
-  const std::size_t parametersEnd = at;
-  while (at < afterEscape.size() && IsIntermediate(static_cast<unsigned char>(afterEscape[at]))) {
-    ++at;
-  }
-  if (at == afterEscape.size()) return {};
-  const auto byte = static_cast<unsigned char>(afterEscape[at]);
-  if (!IsFinal(byte)) return Complete(ExtendedKey(kUnknownScanCode), at);
-  const bool intermediates = parametersEnd != at;
-  if (intermediates) return Complete(ExtendedKey(kUnknownScanCode), at + 1);
-  return Complete(CsiKey(afterEscape.substr(1, parametersEnd - 1), static_cast<char>(byte)),
-                  at + 1);
+  if (introducer == 'O') return Ss3Sequence(afterEscape);
+  if (introducer == '[') return CsiSequence(afterEscape);
+  if (StartsString(introducer)) return StringKey(afterEscape);
+  if (IsPrintable(static_cast<unsigned char>(introducer))) return Unknown(1);  // Alt and a key
+  return Complete("\x1b", 0);
 }
 
 }  // namespace vintrel

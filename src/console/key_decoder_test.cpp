@@ -105,6 +105,23 @@ const SequenceCase kSequences[] = {
     {"any", "private mode reply", "[?1;2c", Pc(kUnknownScanCode)},
     {"any", "with an intermediate byte", "[1 q", Pc(kUnknownScanCode)},
     {"any", "unknown SS3 key", "Oz", Pc(kUnknownScanCode)},
+    {"old xterm", "Shift-F1", "O2P", Pc(59)},
+    {"old xterm", "Ctrl-Up", "O5A", Pc(72)},
+    // Mouse reports, though the program never asks for them: a terminal left in mouse mode.
+    {"xterm", "X10 mouse report", "[M !!", Pc(kUnknownScanCode)},
+    {"xterm", "X10 mouse report past column 95", "[M \xe0\x21", Pc(kUnknownScanCode)},
+    {"xterm", "SGR mouse press", "[<0;12;5M", Pc(kUnknownScanCode)},
+    {"xterm", "SGR mouse release", "[<0;12;5m", Pc(kUnknownScanCode)},
+    // Answers to queries, read to their terminator.
+    {"xterm", "OSC colour reply", "]11;rgb:ffff/ffff/ffff\x1b\\", Pc(kUnknownScanCode)},
+    {"xterm", "OSC title ended by BEL", "]0;title\a", Pc(kUnknownScanCode)},
+    {"xterm", "DCS reply", "P1$r0m\x1b\\", Pc(kUnknownScanCode)},
+    {"any", "APC string", "_x\x1b\\", Pc(kUnknownScanCode)},
+    // Alt and a printable key (the terminal's meta sends ESC): chooses nothing, types nothing.
+    {"any", "Alt+1", "1", Pc(kUnknownScanCode)},
+    {"any", "Alt+9", "9", Pc(kUnknownScanCode)},
+    {"any", "Alt+x", "x", Pc(kUnknownScanCode)},
+    {"any", "Alt+Space", " ", Pc(kUnknownScanCode)},
 };
 
 TEST(DecodeEscapeSequence, EveryTerminalsKeysGiveOneKey) {
@@ -121,8 +138,8 @@ TEST(DecodeEscapeSequence, EveryTerminalsKeysGiveOneKey) {
   }
 }
 
-TEST(DecodeEscapeSequence, EscapeBeforeAnythingElseIsEscapeAlone) {
-  for (std::string after : {"1", "x", "\x1b", "\r"}) {
+TEST(DecodeEscapeSequence, EscapeBeforeAControlByteOrAnotherEscapeIsEscapeAlone) {
+  for (std::string after : {"\x1b", "\r", "\x7f", "\xc3"}) {
     EscapeDecoding decoded = DecodeEscapeSequence(after);
     ASSERT_TRUE(decoded.complete) << after;
     EXPECT_EQ(decoded.key, "\x1b");
@@ -135,6 +152,41 @@ TEST(DecodeEscapeSequence, AByteThatCannotGoOnEndsTheSequenceAndStaysAKey) {
   ASSERT_TRUE(decoded.complete);
   EXPECT_EQ(decoded.key, Pc(kUnknownScanCode));
   EXPECT_EQ(decoded.used, 2u);  // the Enter is left for the next key
+}
+
+// When no more bytes come in time, the key takes what a terminal would have sent: the whole of a
+// sequence cut short, but of a string never ended only Alt and its introducer, so that keys typed
+// after Alt+P or Alt+] are not lost.
+TEST(DecodeEscapeSequence, WhatASequenceCutShortTakes) {
+  const struct {
+    std::string afterEscape;
+    std::size_t used;
+  } cases[] = {
+      {"", 0},     {"[", 1},  {"[1;", 3}, {"O", 1},        {"O2", 2},
+      {"[M !", 4}, {"[[", 2}, {"P", 1},   {"]0;title", 1}, {"]0;title\x1b", 1},
+  };
+  for (const auto& c : cases) {
+    EscapeDecoding decoded = DecodeEscapeSequence(c.afterEscape);
+    EXPECT_FALSE(decoded.complete) << c.afterEscape;
+    EXPECT_EQ(decoded.usedIfCutShort, c.used) << c.afterEscape;
+  }
+}
+
+TEST(DecodeEscapeSequence, AnEscapeInAStringEndsItAndStartsTheNextKey) {
+  EscapeDecoding decoded = DecodeEscapeSequence("]0;x\x1b[A");
+  ASSERT_TRUE(decoded.complete);
+  EXPECT_EQ(decoded.key, Pc(kUnknownScanCode));
+  EXPECT_EQ(decoded.used, 4u);
+}
+
+TEST(DecodeEscapeSequence, AStringOrParametersWithoutEndAreCutAtTheLongestLength) {
+  for (std::string start : {"]", "[", "P"}) {
+    std::string afterEscape = start + std::string(kLongestString - 1, '1');
+    EXPECT_FALSE(DecodeEscapeSequence(afterEscape.substr(0, kLongestString - 1)).complete);
+    EscapeDecoding decoded = DecodeEscapeSequence(afterEscape);
+    ASSERT_TRUE(decoded.complete) << start;
+    EXPECT_EQ(decoded.used, kLongestString) << start;
+  }
 }
 
 }  // namespace

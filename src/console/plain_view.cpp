@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cwchar>
 #include <deque>
 #include <memory>
 
+#include "console/key_reader.h"
 #include "console/terminal_state.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -32,23 +34,76 @@ struct PlainState {
   std::size_t next = 0;
   std::size_t end = 0;
   bool afterCarriageReturn = false;
+  bool ended = false;  // the input's end was read while a sequence was read on
   bool written = false;
   bool abandoned = false;  // a signal ended a write that did not get through: nothing more goes
   std::uint64_t writtenChanges = 0;
   std::deque<std::string> keys;  // the bytes of a character code page 437 lacks, one key each
+  // On a terminal, keys are decoded as the terminal view decodes them: a sequence is one key.
+  bool decodes = false;
+  TerminalInput input;
 };
 
 // The terminal's mode to give back, in the console's one record of the real terminal.
 SavedTerminalMode& savedMode = Terminal().plainMode;
 
+bool InForeground() {
+  return tcgetpgrp(savedMode.fd) == getpgrp();
+}
+
+// Ctrl-Z: the shell gets the terminal as it was, then the program stops as it would have. The stop
+// is asked for first, while it is blocked here: a SIGCONT that comes before the program has
+// stopped (the shell saw its parent stop and went on) takes it back. The terminal is only touched
+// while it is the program's, and SIGCONT's handler waits for this one (it is in the mask).
+extern "C" void StopWithTerminalMode(int) {
+  const int error = errno;
+  raise(SIGTSTP);
+  if (savedMode.saved && InForeground()) tcsetattr(savedMode.fd, TCSANOW, &savedMode.mode);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);  // stops here until fg
+  sigaction(SIGTSTP, &ours, nullptr);
+  errno = error;
+}
+
+// fg (or any SIGCONT): single keys again, whatever the shell left the terminal in.
+extern "C" void ResumeSingleKeys(int) {
+  const int error = errno;
+  if (savedMode.saved && InForeground()) tcsetattr(savedMode.fd, TCSANOW, &savedMode.singleKeys);
+  errno = error;
+}
+
+void WatchJobControl() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait in poll looks again
+  action.sa_handler = ResumeSingleKeys;
+  sigaction(SIGCONT, &action, &savedMode.continueAction);
+  // A program started with Ctrl-Z ignored (by a shell without job control) keeps ignoring it.
+  sigaction(SIGTSTP, nullptr, &savedMode.stopAction);
+  if (savedMode.stopAction.sa_handler == SIG_IGN) return;
+  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_handler = StopWithTerminalMode;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
 void RestoreTerminalMode() {
   if (!savedMode.saved) return;
-  tcsetattr(savedMode.fd, TCSAFLUSH, &savedMode.mode);
   savedMode.saved = false;
+  sigaction(SIGTSTP, &savedMode.stopAction, nullptr);
+  sigaction(SIGCONT, &savedMode.continueAction, nullptr);
+  tcsetattr(savedMode.fd, TCSAFLUSH, &savedMode.mode);
 }
 
 // Keys without Enter and without the terminal's echo, as the terminal view reads them; signals
-// keep their keys. The mode is given back when the view stops and, failing that, at exit.
+// keep their keys. The mode is given back when the view stops and, failing that, at exit; Ctrl-Z
+// gives it back for the time the program is stopped.
 void ReadSingleKeys(int fd) {
   if (savedMode.saved || !isatty(fd)) return;
   termios mode{};
@@ -59,7 +114,9 @@ void ReadSingleKeys(int fd) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &mode) != 0) return;
+  savedMode.singleKeys = mode;
   savedMode.saved = true;
+  WatchJobControl();
   if (!savedMode.restoredAtExit) savedMode.restoredAtExit = std::atexit(RestoreTerminalMode) == 0;
 }
 
@@ -104,7 +161,13 @@ void Show(PlainState& state, const Screen& screen, ShowReason reason) {
 
 // The next input byte; waits for it, watching for signals.
 unsigned char NextByte(PlainState& state) {
+  if (!state.input.unread.empty()) {
+    RawInput input = state.input.unread.front();
+    state.input.unread.pop_front();
+    return static_cast<unsigned char>(input.value);
+  }
   while (state.next == state.end) {
+    if (state.ended) RaiseFailure(kInputPastEndOfFile);
     CheckInterrupt();
     pollfd ready{state.inputFd, POLLIN, 0};
     int count = poll(&ready, 1, kPollMilliseconds);
@@ -123,6 +186,22 @@ unsigned char NextByte(PlainState& state) {
     state.end = static_cast<std::size_t>(n);
   }
   return state.buffer[state.next++];
+}
+
+// The rest of a key on a terminal: the next byte if it comes within the time. The end of the input
+// or a failed read ends the key; the next wait reports it.
+RawInput ByteWithin(PlainState& state, int milliseconds) {
+  if (state.next == state.end) {
+    if (state.ended) return {};
+    pollfd ready{state.inputFd, POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) <= 0) return {};
+    ssize_t n = read(state.inputFd, state.buffer, sizeof state.buffer);
+    if (n == 0) state.ended = true;
+    if (n <= 0) return {};
+    state.next = 0;
+    state.end = static_cast<std::size_t>(n);
+  }
+  return {InputKind::kByte, state.buffer[state.next++]};
 }
 
 // A character of the locale's set that came in several bytes (all of them read already): its code
@@ -152,11 +231,16 @@ std::string NextKey(PlainState& state, bool wait) {
   }
   for (;;) {
     unsigned char byte = NextByte(state);
-    if (byte >= 0x80) return CharacterKey(state, byte);
     bool afterCarriageReturn = state.afterCarriageReturn;
     state.afterCarriageReturn = byte == '\r';
     if (byte == '\n' && afterCarriageReturn) continue;
     if (byte == '\r' || byte == '\n') return "\r";
+    if (state.decodes) {
+      std::string key = KeyOfByte(state.input, byte);
+      if (key.empty()) continue;  // a byte the locale cannot decode, or a character 437 lacks
+      return key;
+    }
+    if (byte >= 0x80) return CharacterKey(state, byte);
     return std::string(1, static_cast<char>(byte));
   }
 }
@@ -168,6 +252,11 @@ void StartPlainView(Console& console, int inputFd, int outputFd) {
   state->inputFd = inputFd;
   state->outputFd = outputFd;
   ReadSingleKeys(inputFd);
+  if (isatty(inputFd)) {
+    state->decodes = true;
+    PlainState* reading = state.get();
+    state->input.read = [reading](int milliseconds) { return ByteWithin(*reading, milliseconds); };
+  }
   console.show = [state](const Screen& screen, ShowReason reason) { Show(*state, screen, reason); };
   console.nextKey = [state](bool wait) { return NextKey(*state, wait); };
   console.beep = [] {};

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -155,6 +156,70 @@ TEST(PlainViewOnATerminal, ReadsSingleKeysUntilStopped) {
   ASSERT_EQ(tcgetattr(terminal, &after), 0);
   EXPECT_TRUE(after.c_lflag & ICANON);
   EXPECT_TRUE(after.c_lflag & ECHO);
+  close(terminal);
+  close(master);
+}
+
+// On a terminal the keys are decoded as the terminal view decodes them: PuTTY's F1, an arrow and
+// Alt+1 and an answer to a query read whole choose nothing and type nothing, and a byte the
+// locale cannot decode costs only itself. On a pipe the same bytes stay keys of their own.
+TEST(PlainViewOnATerminal, DecodesSequencesAndCharactersAsTheTerminalViewDoes) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  LocaleScope locale("C");
+  Console console;
+  StartPlainView(console, terminal, terminal);
+  const std::string typed =
+      "\x1b[11~\x1b[A\x1b"
+      "1\x1b]11;rgb:0/0/0\x1b\\AB\xC3\xA9"
+      "CD\r";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const std::string expected[] = {std::string("\0;", 2),
+                                  std::string("\0H", 2),
+                                  std::string("\0\0", 2),
+                                  std::string("\0\0", 2),
+                                  "A",
+                                  "B",
+                                  "C",
+                                  "D",
+                                  "\r"};
+  for (const std::string& key : expected) EXPECT_EQ(console.nextKey(true), key);
+  StopPlainView();
+  close(terminal);
+  close(master);
+}
+
+// On a terminal the view takes Ctrl-Z over while it runs (to give the terminal back for the stop),
+// unless the program was started with Ctrl-Z ignored; either way the old action comes back.
+TEST(PlainViewOnATerminal, TakesCtrlZOverOnlyWhereItWasNotIgnored) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  for (auto before : {SIG_DFL, SIG_IGN}) {
+    signal(SIGTSTP, before);
+    Console console;
+    StartPlainView(console, terminal, terminal);
+    struct sigaction during {};
+    sigaction(SIGTSTP, nullptr, &during);
+    if (before == SIG_IGN) {
+      EXPECT_EQ(during.sa_handler, SIG_IGN);
+    } else {
+      EXPECT_NE(during.sa_handler, SIG_DFL);
+      EXPECT_NE(during.sa_handler, SIG_IGN);
+    }
+    StopPlainView();
+    struct sigaction after {};
+    sigaction(SIGTSTP, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before);
+  }
+  signal(SIGTSTP, SIG_DFL);
   close(terminal);
   close(master);
 }

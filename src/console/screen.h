@@ -31,6 +31,9 @@ struct Screen {
   int cursorColumn = 1;                                         // 1-based
   bool cursorHidden = false;
   bool readingLine = false;  // a line is being typed: views show the cursor even when hidden
+  // A wait that asks on a row other than the cursor's (a listing's pause, on its hint row); 0: the
+  // cursor's row. A terminal shorter than the screen keeps that row in view.
+  int askingRow = 0;
   int windowTop = 1;
   int windowBottom = kRows;
   std::uint64_t changes = 0;         // grows with every change, so a view can tell when to repaint

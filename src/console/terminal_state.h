@@ -4,11 +4,13 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cwchar>
 #include <deque>
 
 #include "console/key_queue.h"
+#include "console/key_reader.h"
 #include "console/screen.h"
 #include "console/terminal_viewport.h"
 
@@ -24,12 +26,6 @@ namespace vintrel {
 
 struct Console;
 
-// One read of the terminal library: a character or a key code.
-struct TerminalInput {
-  int kind = -1;  // OK, KEY_CODE_YES or ERR (-1)
-  wint_t value = 0;
-};
-
 // The full-screen view while it runs (terminal_view.cpp).
 struct TerminalViewState {
   bool running = false;
@@ -43,14 +39,18 @@ struct TerminalViewState {
   std::chrono::steady_clock::time_point lastPaint{};
   std::uint64_t paintedChanges = 0;  // the screen's change count at the last paint
   KeyQueue keys;
-  std::deque<TerminalInput> unread;  // read past the end of an escape sequence: the next reads
+  TerminalInput input;  // the library's reads, and what was read past the end of a key
 };
 
 // A terminal's own mode while the plain view reads single keys from it (plain_view.cpp).
+// The job-control handlers read it too.
 struct SavedTerminalMode {
-  bool saved = false;
+  volatile std::sig_atomic_t saved = false;
   int fd = -1;
   termios mode{};
+  termios singleKeys{};            // the mode the plain view reads in, set again after a stop
+  struct sigaction stopAction {};  // what SIGTSTP and SIGCONT did before
+  struct sigaction continueAction {};
   bool restoredAtExit = false;  // the exit hook that gives it back is registered
 };
 

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cwchar>
 #include <deque>
-#include <vector>
 
 #include "console/key_decoder.h"
 #include "console/key_queue.h"
+#include "console/key_reader.h"
+#include "console/terminal_keys.h"
 #include "console/terminal_main_screen.h"
 #include "console/terminal_state.h"
 #include "console/terminal_viewport.h"
@@ -39,12 +40,6 @@ constexpr int kWaitMilliseconds = 100;
 // A wait that returns at once with nothing, again and again, means the terminal is gone.
 constexpr int kDeadInputLimit = 50;
 constexpr auto kDeadInputTime = std::chrono::milliseconds(5);
-// After an ESC that the library gave back alone, the rest of a sequence it did not know is already
-// in its buffer; within a sequence a byte may come a little later over a slow line.
-constexpr int kEscapeFollowMilliseconds = 25;
-constexpr int kSequenceByteMilliseconds = 100;
-
-using Input = TerminalInput;
 
 // What lasts between calls, in the console's one record of the real terminal.
 TerminalViewState& state = Terminal().view;
@@ -91,7 +86,8 @@ void DrawRow(const Screen& screen, int row) {
 
 // A view that moved or changed its size is drawn afresh.
 void FollowCursor(const Screen& screen) {
-  Viewport view = ChooseViewport(LINES, COLS, screen.cursorRow, state.view.top);
+  Viewport view =
+      ChooseViewport(LINES, COLS, screen.askingRow > 0 ? screen.askingRow : screen.cursorRow);
   if (view == state.view) return;
   state.view = view;
   clear();
@@ -139,139 +135,37 @@ void RepaintAll() {
   Paint(state.console->screen);
 }
 
-// A keypad key the library decoded by its place on the pad (upper left, centre ...): terminals put
-// different keys there (xterm's lower left is 1, the VT100's is 0), so the key is what the
-// terminal's own sequence for that place stands for.
-std::string KeypadKey(const char* capability, std::string fallback) {
-  const char* sequence = tigetstr(capability);
-  if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1) || sequence[0] != 27) {
-    return fallback;
-  }
-  std::string_view afterEscape(sequence + 1);
-  EscapeDecoding decoded = DecodeEscapeSequence(afterEscape);
-  if (!decoded.complete || decoded.used != afterEscape.size()) return fallback;
-  return decoded.key;
+// One read of the library, in bytes: the program decodes characters itself, so that a byte the
+// locale cannot decode costs no more than itself.
+RawInput ReadLibrary(int milliseconds) {
+  timeout(milliseconds);
+  int value = wgetch(stdscr);
+  if (value == ERR) return {};
+  if (value >= KEY_MIN) return {InputKind::kCode, value};
+  return {InputKind::kByte, value & 0xFF};
 }
 
-// The PC keyboard's bytes for a key the library decoded; empty for a key it has none for.
-std::string FunctionKey(wint_t key) {
-  if (key >= static_cast<wint_t>(KEY_F(1)) && key <= static_cast<wint_t>(KEY_F(10))) {
-    return ExtendedKey(59 + static_cast<int>(key - KEY_F(1)));
-  }
-  switch (key) {
-    case KEY_ENTER:
-      return "\r";
-    case KEY_BACKSPACE:
-      return "\x08";
-    case KEY_UP:
-      return ExtendedKey(72);
-    case KEY_LEFT:
-      return ExtendedKey(75);
-    case KEY_RIGHT:
-      return ExtendedKey(77);
-    case KEY_DOWN:
-      return ExtendedKey(80);
-    case KEY_HOME:
-      return ExtendedKey(71);
-    case KEY_END:
-      return ExtendedKey(79);
-    case KEY_PPAGE:
-      return ExtendedKey(73);
-    case KEY_NPAGE:
-      return ExtendedKey(81);
-    case KEY_IC:
-      return ExtendedKey(82);
-    case KEY_DC:
-      return ExtendedKey(83);
-    case KEY_F(11):
-      return ExtendedKey(133);
-    case KEY_F(12):
-      return ExtendedKey(134);
-    case KEY_A1:
-      return KeypadKey("ka1", ExtendedKey(71));
-    case KEY_A3:
-      return KeypadKey("ka3", ExtendedKey(73));
-    case KEY_B2:
-      return KeypadKey("kb2", "5");
-    case KEY_C1:
-      return KeypadKey("kc1", ExtendedKey(79));
-    case KEY_C3:
-      return KeypadKey("kc3", ExtendedKey(81));
-    case KEY_BTAB:
-      return ExtendedKey(15);
-    case KEY_MOUSE:
+// The program's bytes for one read; empty when it is no key (a resize, a character that code page
+// 437 lacks).
+std::string KeyOf(const RawInput& input) {
+  if (input.kind == InputKind::kCode) {
+    if (input.value == KEY_RESIZE) {
+      RepaintAll();
       return "";
-    default:
-      // Any other key the library knows is still one key press, never nothing.
-      return ExtendedKey(kUnknownScanCode);
+    }
+    return TerminalCodeKey(state.input, input.value);
   }
-}
-
-// A typed character as a code-page byte; empty when the code page has no such character.
-std::string CharacterKey(wint_t character) {
-  switch (character) {
-    case L'\n':
-    case L'\r':
+  switch (input.value) {
+    case '\n':
+    case '\r':
       return "\r";
     case 8:
     case 127:
       return "\x08";
     default:
-      break;
+      // Tab, Escape and the Ctrl-letters are the bytes the PC keyboard gives for them.
+      return KeyOfByte(state.input, static_cast<unsigned char>(input.value));
   }
-  // Tab, Escape and the Ctrl-letters are the bytes the PC keyboard gives for them.
-  if (character < 32) return std::string(1, static_cast<char>(character));
-  auto byte = Cp437Byte(static_cast<char32_t>(character));
-  if (!byte) return "";
-  return std::string(1, static_cast<char>(*byte));
-}
-
-Input ReadInput(int milliseconds) {
-  if (!state.unread.empty()) {
-    Input input = state.unread.front();
-    state.unread.pop_front();
-    return input;
-  }
-  timeout(milliseconds);
-  Input input;
-  input.kind = get_wch(&input.value);
-  return input;
-}
-
-// The rest of a sequence after an ESC, read whole; what follows it is read again later.
-std::string EscapeKey() {
-  std::string after;
-  std::vector<Input> inputs;
-  for (;;) {
-    EscapeDecoding decoded = DecodeEscapeSequence(after);
-    if (decoded.complete) {
-      state.unread.insert(state.unread.begin(), inputs.begin() + static_cast<long>(decoded.used),
-                          inputs.end());
-      return decoded.key;
-    }
-    Input next = ReadInput(after.empty() ? kEscapeFollowMilliseconds : kSequenceByteMilliseconds);
-    if (next.kind == ERR || next.kind == KEY_CODE_YES || next.value > 0x7E) {
-      if (next.kind != ERR) state.unread.push_front(next);
-      // Escape alone, or a sequence cut short: still one key, never characters.
-      return after.empty() ? "\x1b" : ExtendedKey(kUnknownScanCode);
-    }
-    after.push_back(static_cast<char>(next.value));
-    inputs.push_back(next);
-  }
-}
-
-// The program's bytes for one read; empty when it is no key (a resize, a character that code page
-// 437 lacks).
-std::string KeyOf(const Input& input) {
-  if (input.kind == KEY_CODE_YES) {
-    if (input.value == KEY_RESIZE) {
-      RepaintAll();
-      return "";
-    }
-    return FunctionKey(input.value);
-  }
-  if (input.value == 27) return EscapeKey();
-  return CharacterKey(input.value);
 }
 
 // Moves every key the terminal holds into the queue; with wait, first waits for one.
@@ -281,9 +175,9 @@ void ReadTerminal(std::deque<std::string>& keys, bool wait) {
     CheckInterrupt();
     const bool block = wait && keys.empty();
     auto started = Clock::now();
-    Input input = ReadInput(block ? kWaitMilliseconds : 0);
+    RawInput input = NextInput(state.input, block ? kWaitMilliseconds : 0);
     CheckInterrupt();
-    if (input.kind == ERR) {
+    if (input.kind == InputKind::kNone) {
       if (!block) return;
       if (Clock::now() - started >= kDeadInputTime) {
         quickEmptyReturns = 0;
@@ -323,12 +217,14 @@ bool StartTerminalView(Console& console) {
   state.running = true;
   state.terminal = terminal;
   state.console = &console;
+  state.input.read = ReadLibrary;
   ChooseGlyphs();
   cbreak();  // not raw: Ctrl-C stays a signal
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  set_escdelay(25);
+  meta(stdscr, TRUE);  // all eight bits of a byte: the locale's characters are decoded here
+  set_escdelay(kEscapeFollowMilliseconds);
   console.show = Show;
   console.nextKey = NextKey;
   console.beep = [] {

@@ -6,7 +6,7 @@
 
 namespace vintrel {
 
-Viewport ChooseViewport(int lines, int columns, int cursorRow, int previousTop) {
+Viewport ChooseViewport(int lines, int columns, int cursorRow) {
   Viewport view;
   view.columns = std::clamp(columns, 1, Screen::kColumns);
   view.rows = std::clamp(lines, 1, Screen::kRows);
@@ -19,11 +19,10 @@ Viewport ChooseViewport(int lines, int columns, int cursorRow, int previousTop) 
       view.noticeLine = lines - 1;
     }
   }
+  // The banner and the titles are at the top: the view leaves it only as far as the cursor needs,
+  // and comes back as soon as it can.
   const int cursor = std::clamp(cursorRow, 1, Screen::kRows) - 1;
-  int top = std::clamp(previousTop, 0, Screen::kRows - view.rows);
-  if (cursor < top) top = cursor;
-  if (cursor >= top + view.rows) top = cursor - view.rows + 1;
-  view.top = top;
+  view.top = std::max(0, cursor - view.rows + 1);
   return view;
 }
 

@@ -3,8 +3,9 @@
 #include <string>
 
 // Which part of the 80x25 screen a terminal of another size shows. A shorter terminal shows the
-// rows around the cursor (at a wait, the row that asks for the key); a narrower one shows the
-// left columns, marks the rows cut off, and says on a line of its own what size is needed.
+// top of the screen whenever the cursor (at a wait, the row that asks for the key) is within it,
+// and else the rows down to the cursor; a narrower one shows the left columns, marks the rows cut
+// off, and says on a line of its own what size is needed.
 
 namespace vintrel {
 
@@ -16,8 +17,7 @@ struct Viewport {
   bool operator==(const Viewport&) const = default;
 };
 
-// `previousTop` keeps the view still while the cursor stays within it.
-Viewport ChooseViewport(int lines, int columns, int cursorRow, int previousTop);
+Viewport ChooseViewport(int lines, int columns, int cursorRow);
 
 // The size notice, cut to the terminal's width.
 std::string SizeNotice(int lines, int columns);

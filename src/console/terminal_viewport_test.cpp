@@ -6,34 +6,38 @@ namespace vintrel {
 namespace {
 
 struct ViewportCase {
-  int lines, columns, cursorRow, previousTop;
+  int lines, columns, cursorRow;
   Viewport expected;
 };
 
 TEST(ChooseViewport, ShowsTheCursorsPartOfTheScreen) {
   const ViewportCase cases[] = {
       // 80x25 and larger: the whole screen, nothing else.
-      {25, 80, 25, 0, {0, 25, 80, -1}},
-      {30, 100, 13, 0, {0, 25, 80, -1}},
-      // 80x24: a wait on row 25 shows rows 2 to 25; back at the menu, rows 1 to 24.
-      {24, 80, 25, 0, {1, 24, 80, -1}},
-      {24, 80, 13, 1, {1, 24, 80, -1}},
-      {24, 80, 1, 1, {0, 24, 80, -1}},
-      // 80x20: the view moves only as far as the cursor needs.
-      {20, 80, 24, 0, {4, 20, 80, -1}},
-      {20, 80, 10, 4, {4, 20, 80, -1}},
-      {20, 80, 3, 4, {2, 20, 80, -1}},
+      {25, 80, 25, {0, 25, 80, -1}},
+      {30, 100, 13, {0, 25, 80, -1}},
+      // 80x24: rows 1 to 24 whenever the cursor is in them (the menu's prompt on row 17, a
+      // listing's last row 24); rows 2 to 25 only while it is on row 25, at a wait.
+      {24, 80, 25, {1, 24, 80, -1}},
+      {24, 80, 24, {0, 24, 80, -1}},
+      {24, 80, 17, {0, 24, 80, -1}},
+      {24, 80, 1, {0, 24, 80, -1}},
+      // 80x20: the view leaves the top only as far as the cursor needs.
+      {20, 80, 24, {4, 20, 80, -1}},
+      {20, 80, 21, {1, 20, 80, -1}},
+      {20, 80, 20, {0, 20, 80, -1}},
+      {20, 80, 3, {0, 20, 80, -1}},
       // Narrower: the notice takes the last line, or a line below the screen when there is room.
-      {25, 79, 25, 0, {1, 24, 79, 24}},
-      {20, 60, 25, 0, {6, 19, 60, 19}},
-      {40, 60, 25, 0, {0, 25, 60, 25}},
-      // Degenerate sizes still show one row around the cursor.
-      {1, 20, 7, 0, {6, 1, 20, -1}},
+      {25, 79, 25, {1, 24, 79, 24}},
+      {25, 79, 24, {0, 24, 79, 24}},
+      {20, 60, 25, {6, 19, 60, 19}},
+      {40, 60, 25, {0, 25, 60, 25}},
+      // Degenerate sizes still show the cursor's row.
+      {1, 20, 7, {6, 1, 20, -1}},
   };
   for (const ViewportCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.lines) + " cursor row " +
                  std::to_string(c.cursorRow));
-    Viewport view = ChooseViewport(c.lines, c.columns, c.cursorRow, c.previousTop);
+    Viewport view = ChooseViewport(c.lines, c.columns, c.cursorRow);
     EXPECT_EQ(view.top, c.expected.top);
     EXPECT_EQ(view.rows, c.expected.rows);
     EXPECT_EQ(view.columns, c.expected.columns);

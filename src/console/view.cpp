@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/plain_view.h"
+#include "console/terminal_type.h"
 #include "console/terminal_view.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -22,6 +25,22 @@ bool WantsTerminal() {
   return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
+// Why a terminal gets plain mode, on the terminal before the first screen: the operator can do
+// something about a missing description. The name is shown in printable ASCII only.
+void SayNoTerminfo() {
+  std::string line = "vintrel: no terminfo for TERM=";
+  for (const char* at = std::getenv("TERM"); *at != '\0'; ++at)
+    line.push_back(*at > ' ' && *at < 127 ? *at : '?');
+  line += "; using plain mode (install ncurses-term)\n";
+  std::size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n == -1 && errno == EINTR) continue;
+    if (n <= 0) return;  // no standard error: plain mode all the same
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 }  // namespace
 
 void StartView(Console& console) {
@@ -30,7 +49,10 @@ void StartView(Console& console) {
   std::setlocale(LC_CTYPE, "");
   console.today = TodayHook();
   SetBeforeBlocking([&console] { ShowBeforeBlocking(console); });
-  if (WantsTerminal() && StartTerminalView(console)) return;
+  if (WantsTerminal()) {
+    if (StartTerminalView(console)) return;
+    if (!TerminalTypeKnown()) SayNoTerminfo();
+  }
   StartPlainView(console, STDIN_FILENO, STDOUT_FILENO);
 }
 

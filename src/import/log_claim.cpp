@@ -34,6 +34,7 @@ void ClaimLog(LogClaim& claim, const std::string& directory) {
     // Left by an import that failed after a new log had appeared: its lines come first.
     claim.held = true;
     claim.logName = directory + "\\DOWNLOAD.TXT";
+    claim.logGiven = claim.logName;
     OpenClaimed(claim);
     if (!TextAtEnd(claim.reader)) return;
     // Nothing in it to take over.
@@ -45,6 +46,7 @@ void ClaimLog(LogClaim& claim, const std::string& directory) {
   std::string given = directory + "\\download.txt";
   RequireDataFileName(given);
   claim.logName = ResolvePath(given);
+  claim.logGiven = given;
   // Renamed by the name as given, so that a failure names the directory as the operator typed it.
   RenameFile(given, claim.claimName);
   claim.held = true;

@@ -16,7 +16,8 @@ namespace vintrel {
 
 struct LogClaim {
   std::string claimName;
-  std::string logName;  // where a failed import gives the log back
+  std::string logName;   // where a failed import gives the log back
+  std::string logGiven;  // the log's name as the program gave it, for a diagnostic
   FileId file = kNoFile;
   TextReader reader;
   bool held = false;

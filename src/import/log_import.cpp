@@ -146,6 +146,9 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   SyncDirectoryOf(files.log.claimName);
   StartJournal(files);
   TextReader& reader = files.log.reader;
+  // An empty log is input past the end of the file: named as the log, not as the claimed file,
+  // which has its old name back by the time the diagnostic is read.
+  if (TextAtEnd(reader)) RaiseReadPastEnd(files.log.logGiven, files.log.logName);
   LogEcho echo;
   std::string scratch;
   TransferRecord record;

@@ -120,6 +120,15 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
   return got;
 }
 
+void RaiseReadPastEnd(FileId file) {
+  const OpenSlot& slot = SlotOf(file);
+  RaiseFileFailure(FileOp::kRead, 0, slot.given, slot.path, slot.isPrinter, kInputPastEndOfFile);
+}
+
+void RaiseReadPastEnd(std::string_view given, std::string_view resolved) {
+  RaiseFileFailure(FileOp::kRead, 0, given, resolved, false, kInputPastEndOfFile);
+}
+
 std::size_t ReadFileOn(FileId file, char* buffer, std::size_t size) {
   OpenSlot& slot = SlotOf(file);
   if (slot.mode == OpenMode::kAppendDevice) RaiseFailure(kBadFileMode);

@@ -146,6 +146,10 @@ void FlushFile(FileId file);
 void SyncFile(FileId file);  // flush, then fsync
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
 std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size);
+// Reading on at the end of a file: "Input past end of file" (62), noted under the file's names,
+// or under the names of the file the caller knows it by.
+[[noreturn]] void RaiseReadPastEnd(FileId file);
+[[noreturn]] void RaiseReadPastEnd(std::string_view given, std::string_view resolved);
 // Reads up to `size` bytes from where the last ReadFileOn ended (the start at first): the one way
 // to read a pipe. Fewer only at its end. ReadFileAt and ReadFileOn of one open file may run in
 // several threads at once while no thread opens, writes or closes a file.

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -67,6 +68,30 @@ std::string TextForLocale(std::string_view text) {
     } else {
       out.append(bytes, length);
     }
+  }
+  return out;
+}
+
+std::string PrintableInLocale(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::mbstate_t shift{};
+    wchar_t character = 0;
+    std::size_t length = std::mbrtowc(&character, text.data() + at, text.size() - at, &shift);
+    if (length == kInvalid || length == kIncomplete || length == 0) {
+      out.push_back('?');
+      ++at;
+      continue;
+    }
+    const auto code = static_cast<std::uint32_t>(character);
+    if (code < 32 || code == 127 || (code >= 128 && code < 160)) {
+      out.push_back('?');
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += length;
   }
   return out;
 }

@@ -19,6 +19,11 @@ std::string TextFromLocale(std::string_view text);
 // unchanged.
 std::string TextForLocale(std::string_view text);
 
+// Text in the locale's set made safe for a terminal, for a message: every character the locale
+// decodes stays, but a control character (below 32, 127, 128 to 159) and a byte the locale cannot
+// decode each become "?", so that no name in a message can move the cursor or start a sequence.
+std::string PrintableInLocale(std::string_view text);
+
 // Takes the character set (LC_CTYPE) from the environment, as a program does at start-up.
 void UseLocaleOfEnvironment();
 

@@ -57,6 +57,39 @@ TEST(LocaleText, TheCLocaleChangesNothing) {
   EXPECT_EQ(TextForLocale("\x82"), "\x82");
 }
 
+// What a message shows of a name: every character the locale has, but no control character and
+// no byte it cannot decode, each of which becomes "?".
+TEST(LocaleText, PrintableInLocaleLeavesNoControlByteRaw) {
+  const struct {
+    const char* locale;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"C", "BOARD\\DOWNLOAD.TXT", "BOARD\\DOWNLOAD.TXT"},
+      {"C",
+       "A\x1b[2J\x07\x7f"
+       "B",
+       "A?[2J??B"},
+      {"C", "\xC3\xA9\x9B", "???"},
+      {kUtf8Locale, "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+      {kUtf8Locale,
+       "\xC2\x9B"
+       "2J\x9B\x82\xC3",
+       "?2J???"},
+      {kUtf8Locale, "\x1b]0;x\x07", "?]0;x?"},
+      {kLatin1Locale, "\xE9t\xE9 \xA2", "\xE9t\xE9 \xA2"},
+      {kLatin1Locale,
+       "\x9B"
+       "2J\x85",
+       "?2J?"},
+  };
+  for (const auto& c : cases) {
+    LocaleScope locale(c.locale);
+    if (!locale.available) continue;
+    EXPECT_EQ(PrintableInLocale(c.text), c.shown) << c.locale << " " << c.text;
+  }
+}
+
 // Paths the operator types are code page 437; the file system holds the locale's names.
 class LocalePathTest : public TempDirTest {};
 

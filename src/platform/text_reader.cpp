@@ -89,7 +89,7 @@ bool TextAtEnd(TextReader& reader) {
 }
 
 std::string ReadTextLine(TextReader& reader) {
-  if (TextAtEnd(reader)) RaiseFailure(kInputPastEndOfFile);
+  if (TextAtEnd(reader)) RaiseReadPastEnd(reader.file);
   std::string line;
   while (HaveByteOfLine(reader)) {
     const char* bytes = reader.buffer.data();
@@ -118,7 +118,7 @@ std::string ReadTextLine(TextReader& reader) {
 }
 
 std::string_view ReadTextLineView(TextReader& reader, std::string& scratch) {
-  if (TextAtEnd(reader)) RaiseFailure(kInputPastEndOfFile);
+  if (TextAtEnd(reader)) RaiseReadPastEnd(reader.file);
   const char* bytes = reader.buffer.data();
   const std::size_t size = reader.buffer.size();
   const std::size_t start = reader.position;

@@ -122,8 +122,9 @@ float Count(std::int64_t count) {
   return static_cast<float>(count);
 }
 
+// The pause asks on the hint row, which a short terminal then shows below the listing.
 void ScrollPause(Console& console) {
-  if (!PollKey(console).empty()) ReadKey(console);
+  if (!PollKey(console).empty()) ReadKeyAskedOn(console, kHintRow);
 }
 
 // A pass whose record is in the buffer; every dot, key and test in the order the listing gives.

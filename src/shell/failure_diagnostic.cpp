@@ -10,6 +10,7 @@
 
 #include "platform/failure.h"
 #include "platform/failure_record.h"
+#include "platform/locale_text.h"
 
 namespace vintrel {
 
@@ -93,16 +94,23 @@ bool IsCommand(std::string_view given) {
   return !given.empty() && given.front() == '|';
 }
 
-// The name as given, and as found when that differs.
+// A name in the locale's set (from the system or the environment), as the terminal may show it.
+std::string Shown(std::string_view name) {
+  return PrintableInLocale(name);
+}
+
+// The name as given, and as found when that differs. A file's given name is the program's own
+// text, in code page 437 (as typed); a printer's comes from the environment.
 std::string NameOf(const FileFailureNote& note) {
-  if (note.resolved.empty() || note.resolved == note.given) return note.given;
-  if (note.given.empty()) return note.resolved;
-  return note.given + " (" + note.resolved + ")";
+  const std::string given = Shown(note.isPrinter ? note.given : TextForLocale(note.given));
+  if (note.resolved.empty() || note.resolved == note.given) return given;
+  if (note.given.empty()) return Shown(note.resolved);
+  return given + " (" + Shown(note.resolved) + ")";
 }
 
 std::string TargetOf(const FileFailureNote& note) {
   if (!note.isPrinter) return NameOf(note);
-  if (IsCommand(note.given)) return "the printer command '" + note.given.substr(1) + "'";
+  if (IsCommand(note.given)) return "the printer command '" + Shown(note.given.substr(1)) + "'";
   return "the printer " + NameOf(note);
 }
 
@@ -121,7 +129,7 @@ std::string HowItEnded(const PrinterCommandEnd& end) {
     text = "was killed by " + SignalName(WTERMSIG(end.waitStatus));
   else
     text = "ended";
-  if (!end.lastErrorLine.empty()) text += ": " + end.lastErrorLine;
+  if (!end.lastErrorLine.empty()) text += ": " + Shown(end.lastErrorLine);
   return text;
 }
 
@@ -137,14 +145,16 @@ std::string Body(int status) {
   if (found != nullptr && !(found->given.empty() && found->resolved.empty())) {
     const FileFailureNote& note = *found;
     bool commandStart = note.isPrinter && IsCommand(note.given) && note.op == FileOp::kOpen;
+    // A failure with no errno behind it (reading past the end of the log) says what it is.
+    std::string why = note.error != 0 ? std::strerror(note.error) : CodeDescription(status);
     std::string text = std::string("cannot ") + (commandStart ? "start" : Verb(note.op)) + " " +
-                       TargetOf(note) + ": " + std::strerror(note.error);
+                       TargetOf(note) + ": " + why;
     if (note.isPrinter && IsCommand(note.given) && CommandFailed(command))
       text += "; it " + HowItEnded(command);
     return text;
   }
   if (IsPrinterCode(status) && CommandFailed(command))
-    return "the printer command '" + command.command + "' " + HowItEnded(command);
+    return "the printer command '" + Shown(command.command) + "' " + HowItEnded(command);
   if (status > kSignalBase && status < kSignalBase + 65)
     return "interrupted by " + SignalName(status - kSignalBase);
   return CodeDescription(status);

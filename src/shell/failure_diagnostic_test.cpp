@@ -12,6 +12,8 @@
 #include "platform/failure_record.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/platform_state.h"
+#include "testing/locale_scope.h"
 #include "testing/program_runner.h"
 #include "testing/temp_directory.h"
 #include "testing/test_temp_dir.h"
@@ -79,6 +81,35 @@ TEST_F(FailureDiagnosticTest, AFailureWithoutAFileNamesNone) {
   FailureOf([&] { OpenFile(Path("missing"), OpenMode::kRead); });
   int code = FailureOf([] { RaiseFailure(kInputPastEndOfFile); });
   EXPECT_EQ(FailureDiagnostic(code), "vintrel: input past end of file (failure 62)");
+}
+
+// A typed name is code page 437 and a found one the locale's: both are shown in the locale's set,
+// and neither may send the terminal a control byte (an 8-bit CSI on a Latin-1 terminal included).
+TEST_F(FailureDiagnosticTest, NamesAreShownInTheLocalesSetWithoutControlBytes) {
+  const struct {
+    const char* locale;
+    std::string given;     // code page 437
+    std::string resolved;  // as on disk
+    std::string shown;
+  } cases[] = {
+      {kUtf8Locale, "\x82T\x82\\\x9B.TXT", "\xC3\xA9t\xC3\xA9/\xC2\xA2.TXT",
+       "\xC3\xA9T\xC3\xA9\\\xC2\xA2.TXT (\xC3\xA9t\xC3\xA9/\xC2\xA2.TXT)"},
+      {kUtf8Locale, "X\x1b[2J", "x\x1b[2J\x9b", "X?[2J (x?[2J?)"},
+      {kLatin1Locale, "\x82T\x82\\\x9B", "\xE9t\xE9/\x9B", "\xE9T\xE9\\\xA2 (\xE9t\xE9/?)"},
+      {"C", "\x82T\x82", "\xC3\xA9t\xC3\xA9", "?T? (\?\?t\?\?)"},
+  };
+  for (const auto& c : cases) {
+    LocaleScope locale(c.locale);
+    if (!locale.available) continue;
+    FreshPlatform();
+    int code = FailureOf([&] {
+      NoteFileFailure(FileOp::kOpen, ENOENT, c.given, c.resolved, false);
+      RaiseFailure(kFileNotFound);
+    });
+    EXPECT_EQ(FailureDiagnostic(code),
+              "vintrel: cannot open " + c.shown + ": No such file or directory (failure 53)")
+        << c.locale;
+  }
 }
 
 TEST_F(FailureDiagnosticTest, CodesWithoutAFile) {
@@ -197,6 +228,18 @@ TEST(FailureDiagnosticProgram, InARealTerminalBelowTheMessage) {
   EXPECT_GT(screen.find(line), message) << screen;
   WaitForFile("status.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=76\n");
+}
+
+// An empty log names the log, as given and as found; it has its name back by then.
+TEST(FailureDiagnosticProgram, AnEmptyLogIsNamed) {
+  TempDirectory board;
+  std::filesystem::create_directory("board");
+  WriteWholeFile("board/DOWNLOAD.TXT", "");
+  EXPECT_EQ(Reap(StartProgram({"/I", "BOARD"}, "screens", "errors")), 62);
+  EXPECT_EQ(ReadWholeFile("errors"),
+            "vintrel: cannot read BOARD\\download.txt (board/DOWNLOAD.TXT): input past end of "
+            "file (failure 62)\n");
+  EXPECT_TRUE(std::filesystem::exists("board/DOWNLOAD.TXT"));
 }
 
 TEST(FailureDiagnosticProgram, NoneAfterANormalEnd) {

@@ -9,121 +9,89 @@
 #include <tuple>
 
 #include "testing/import_fixture.h"
+#include "testing/terminal_table.h"
 #include "testing/tmux_driver.h"
 #include "testing/wait_until.h"
 
 // The real program on the terminals operators use, at the sizes they have: keys that must not
 // leak into the menu, the keypad in application mode, the row that asks for a key on a terminal
-// smaller than the screen, and the last screen once above the prompt.
+// smaller than the screen, the top of the screen back at the menu, and the last screen once above
+// the prompt.
 
 namespace vintrel {
 namespace {
 
-struct TerminalSize {
-  int columns;
-  int lines;
-};
+const std::string kMenuPrompt = "Please Enter your selection:";
 
-const char* const kTerminals[] = {"xterm",         "xterm-256color", "screen",
-                                  "tmux-256color", "vt100",          "linux"};
-const TerminalSize kSizes[] = {{80, 25}, {80, 24}, {80, 20}, {79, 25}, {60, 20}};
-
-// Two of today's transfers in the database, one more in the board's log.
-struct TerminalRun {
-  BoardDirectory board;
-  TmuxDriver tmux;
-
-  TerminalRun(const std::string& term, TerminalSize size, bool alternateScreen = true,
-              const std::string& arguments = "") {
-    WriteWholeFile(kDatabaseName, RecordsFor({"(D),JOHN SMITH,03-15-2026,09:05,ABC.ZIP,B,1,1",
-                                              "(U),JANE DOE,03-15-2026,10:30,DEF.ZIP,A,1,2"}));
-    WriteWholeFile(board.log, ArchiveFor({"(D),BOB,03-15-2026,12:00,GHI.ZIP,A,1,2"}));
-    tmux.columns = size.columns;
-    tmux.lines = size.lines;
-    tmux.alternateScreen = alternateScreen;
-    tmux.Start(board.directory.path.string(),
-               "clear; LC_ALL=C.UTF-8 TERM=" + term + " VINTREL_TODAY=03-15-2026 " +
-                   VINTREL_BINARY + arguments + "; echo exit-status=$? > status.txt; echo AFTER");
-  }
-  std::string Status() const { return WaitForFile("status.txt"); }
-};
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-class TerminalsTest : public testing::TestWithParam<std::tuple<const char*, TerminalSize>> {
- protected:
-  void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class TerminalsTest : public testing::TestWithParam<TerminalCase> {};
 
 TEST_P(TerminalsTest, KeysKeypadAndTheAskingRow) {
-  const auto [term, size] = GetParam();
-  TerminalRun run(term, size);
-  TmuxDriver& tmux = run.tmux;
-  ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
-  if (size.columns < 80) {
-    EXPECT_TRUE(tmux.WaitFor("Vintrel needs a terminal of 80x25", 2000)) << tmux.Screen();
+  const auto [terminal, size] = GetParam();
+  SKIP_WITHOUT_TERMINAL(terminal);
+  TerminalSession run(terminal, size);
+  ASSERT_TRUE(run.tmux.WaitFor(kMenuPrompt)) << run.Screen();
+  const std::string said =
+      "vintrel: no terminfo for TERM=xterm-kitty; using plain mode "
+      "(install ncurses-term)";
+  EXPECT_EQ(Occurrences(run.All(), "no terminfo"),
+            terminal.term != nullptr && std::string(terminal.term) == "xterm-kitty" ? 1u : 0u)
+      << run.All();
+  if (terminal.term != nullptr && std::string(terminal.term) == "xterm-kitty") {
+    EXPECT_NE(run.AllJoined().find(said), std::string::npos) << run.AllJoined();
+  }
+  if (!terminal.plain && size.columns < 80) {
+    EXPECT_TRUE(run.tmux.WaitFor("Vintrel needs a terminal of 80x25", 2000)) << run.Screen();
   } else {
-    EXPECT_EQ(tmux.Screen().find("Vintrel needs"), std::string::npos) << tmux.Screen();
+    EXPECT_EQ(run.Screen().find("Vintrel needs"), std::string::npos) << run.Screen();
   }
 
   // Function and editing keys as tmux sends them, then as PuTTY (F1, Home, End) and the Linux
-  // console (F1) do, and an escape sequence nobody knows: none of them is a menu choice.
-  tmux.Keys("F1 F5 F10 F12 PPage NPage IC DC Home End Up Left");
-  tmux.Bytes("1b 5b 31 31 7e 1b 5b 31 7e 1b 5b 34 7e 1b 5b 5b 41 1b 5b 33 39 3b 32 7e");
+  // console (F1) do, an escape sequence nobody knows, Alt+1 to Alt+9, answers to queries and
+  // mouse reports: none of them is a menu choice, and none ends the program.
+  run.tmux.Keys("F1 F5 F10 F12 PPage NPage IC DC Home End Up Left");
+  run.Send("1b 5b 31 31 7e 1b 5b 31 7e 1b 5b 34 7e 1b 5b 5b 41 1b 5b 33 39 3b 32 7e");
+  run.Send("1b 31 1b 32 1b 33 1b 34 1b 35 1b 36 1b 37 1b 38 1b 39");
+  run.Send("1b 5d 31 31 3b 72 67 62 3a 66 66 2f 66 66 2f 66 66 1b 5c 1b 50 31 24 72 1b 5c");
+  run.Send("1b 5b 4d 20 21 21 1b 5b 3c 30 3b 33 3b 34 4d 1b 4f 32 50");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tmux.Keys("4");
-  ASSERT_TRUE(tmux.WaitFor("1) Output to screen")) << tmux.Screen();
-  EXPECT_EQ(tmux.Screen().find("Please enter the path"), std::string::npos) << tmux.Screen();
+  ASSERT_TRUE(run.SendAndWaitFor("34", "1) Output to screen")) << run.Screen();
+  EXPECT_EQ(run.All().find("Please enter the path"), std::string::npos) << run.All();
+  EXPECT_EQ(ReadWholeFile("status.txt"), "");
 
   // The keypad's 1 chooses the screen; the row that asks for the key is in view at the end.
-  tmux.Keys("KP1");
-  ASSERT_TRUE(tmux.WaitFor("Press a key to continue.")) << tmux.Screen();
-  EXPECT_NE(tmux.Screen().find("transfered"), std::string::npos) << tmux.Screen();
-  if (size.columns < 67) {
+  const std::size_t waits = run.Shown("Press a key to continue.");
+  run.Keypad('1');
+  ASSERT_TRUE(run.WaitForNext("Press a key to continue.", waits)) << run.Screen();
+  EXPECT_NE(run.Screen().find("transfered"), std::string::npos) << run.Screen();
+  if (!terminal.plain && size.columns < 67) {
     // The headings go on to column 67: their row ends in the cut-off mark.
-    const std::string screen = tmux.Screen();
+    const std::string screen = run.Screen();
     const std::size_t start = screen.find("User Name");
     ASSERT_NE(start, std::string::npos) << screen;
     const std::string row = screen.substr(start, screen.find('\n', start) - start);
     EXPECT_EQ(row.size(), static_cast<std::size_t>(size.columns)) << row;
     EXPECT_EQ(row.back(), '>') << row;
   }
-  tmux.Keys("KPEnter");
-  ASSERT_TRUE(tmux.WaitFor("9) Exit Vintrel")) << tmux.Screen();
 
-  // The keypad's Enter ends a typed answer; the import's wait is in view too.
-  tmux.Keys("1");
-  ASSERT_TRUE(tmux.WaitFor("Please enter the path")) << tmux.Screen();
-  tmux.Keys("'bbs\\board' KPEnter");
-  ASSERT_TRUE(tmux.WaitFor("Press a key to continue.")) << tmux.Screen();
-  EXPECT_NE(tmux.Screen().find("(D),BOB,03-15-2026"), std::string::npos) << tmux.Screen();
-  EXPECT_EQ(ReadWholeFile(kDatabaseName).size(), 3u * kRecordSize);
-  tmux.Keys("x");
-  ASSERT_TRUE(tmux.WaitFor("9) Exit Vintrel")) << tmux.Screen();
-  tmux.Keys("9");
-  EXPECT_EQ(run.Status(), "exit-status=0\n");
-}
-
-std::string CaseName(const testing::TestParamInfo<TerminalsTest::ParamType>& info) {
-  std::string term = std::get<0>(info.param);
-  for (char& c : term) {
-    if (c == '-') c = '_';
+  // F5 ends the closing wait as one key: the menu comes back, and nothing of it chooses the
+  // import. Back at the menu the terminal shows the top of the screen again, the banner on its
+  // first line, whatever its size.
+  const std::size_t menus = run.Shown(kMenuPrompt);
+  run.Send("1b 5b 31 35 7e");
+  ASSERT_TRUE(run.WaitForNext(kMenuPrompt, menus)) << run.Screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(run.All().find("Please enter the path"), std::string::npos) << run.All();
+  if (!terminal.plain) {
+    const std::string screen = run.Screen();
+    EXPECT_NE(screen.substr(0, screen.find('\n')).find("Vintrel"), std::string::npos) << screen;
   }
-  const TerminalSize size = std::get<1>(info.param);
-  return term + "_" + std::to_string(size.columns) + "x" + std::to_string(size.lines);
+  run.Send("39");
+  EXPECT_EQ(run.Status(), "exit-status=0\n") << run.Screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTerminalAndSize, TerminalsTest,
                          testing::Combine(testing::ValuesIn(kTerminals), testing::ValuesIn(kSizes)),
-                         CaseName);
+                         TerminalCaseName);
 
 // The error screen of a failed switch run is the program's last screen: it stays above the prompt
 // exactly once, whether or not the terminal switches to its alternate screen.
@@ -132,9 +100,13 @@ TEST(Terminals, TheLastScreenStaysOnceAboveThePrompt) {
   for (const char* term : {"screen", "xterm-256color", "tmux-256color"}) {
     for (bool alternateScreen : {true, false}) {
       SCOPED_TRACE(std::string(term) + (alternateScreen ? ", alternate screen" : ", main screen"));
-      TerminalRun run(term, {80, 25}, alternateScreen, " /I 'NO\\DIR'");
-      ASSERT_TRUE(run.tmux.WaitFor("AFTER")) << run.tmux.Screen();
-      const std::string all = run.tmux.Screen(true);
+      TempDirectory directory;
+      TmuxDriver tmux;
+      tmux.alternateScreen = alternateScreen;
+      tmux.Start(directory.path.string(), "clear; LC_ALL=C.UTF-8 TERM=" + std::string(term) + " " +
+                                              VINTREL_BINARY + " /I 'NO\\DIR'; echo AFTER");
+      ASSERT_TRUE(tmux.WaitFor("AFTER")) << tmux.Screen();
+      const std::string all = tmux.Screen(true);
       EXPECT_EQ(Occurrences(all, "Error - File / Path / Disk Error -"), 1u) << all;
       EXPECT_EQ(Occurrences(all, "(A PCBoard 14.5 Utiltity)"), 1u) << all;
       EXPECT_LT(all.find("Error - File / Path / Disk Error -"), all.find("AFTER")) << all;
