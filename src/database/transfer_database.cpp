@@ -10,8 +10,9 @@ namespace vintrel {
 
 namespace {
 
-// About 1 MiB of whole records per read: a scan of the file costs one system call per block.
-constexpr std::size_t kBlockRecords = 16384;
+// Over 1 MiB of whole records per block: a scan of the file costs one mapping (or read) per block,
+// and no more memory than a block whatever the size of the file.
+constexpr std::size_t kBlockRecords = 16913;  // 1 MiB and a little more
 constexpr std::size_t kBlockBytes = kBlockRecords * kRecordSize;
 constexpr std::size_t kBlockAlignment = 4096;
 // The highest number whose record still ends at an offset the file system can express.
@@ -26,6 +27,27 @@ std::int64_t RecordOffset(std::int64_t n) {
 void ForgetBlock(TransferDatabase& database) {
   database.blockFirst = 0;
   database.blockRecords = 0;
+  database.blockBytes = nullptr;
+}
+
+// The bytes of the block from `offset`: mapped, or read into the buffer. Returns how many there
+// are.
+std::size_t LoadBlock(TransferDatabase& database, std::int64_t offset, const char*& bytes) {
+  if (!database.readOnly) {
+    if (MapFileWindow(database.file, offset, kBlockBytes, database.window)) {
+      bytes = database.window.bytes;
+      return database.window.size;
+    }
+    database.readOnly = true;
+  }
+  if (!database.block) {
+    constexpr std::size_t kRounded =
+        (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    database.block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
+    if (!database.block) RaiseFailure(kOutOfMemory);
+  }
+  bytes = database.block.get();
+  return ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
 }
 
 bool InBlock(const TransferDatabase& database, std::int64_t n) {
@@ -35,7 +57,7 @@ bool InBlock(const TransferDatabase& database, std::int64_t n) {
 
 void CopyFromBlock(TransferDatabase& database, std::int64_t n) {
   std::size_t at = static_cast<std::size_t>(n - database.blockFirst) * kRecordSize;
-  std::memcpy(database.buffer.bytes.data(), database.block.get() + at, kRecordSize);
+  std::memcpy(database.buffer.bytes.data(), database.blockBytes + at, kRecordSize);
 }
 
 }  // namespace
@@ -43,6 +65,7 @@ void CopyFromBlock(TransferDatabase& database, std::int64_t n) {
 void OpenDatabase(TransferDatabase& database) {
   database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite);
   database.atEnd = false;
+  database.readOnly = false;
   ForgetBlock(database);
 }
 
@@ -50,17 +73,12 @@ void LoadRecord(TransferDatabase& database, std::int64_t n) {
   std::int64_t offset = RecordOffset(n);
   if (!InBlock(database, n)) {
     ForgetBlock(database);
-    if (!database.block) {
-      constexpr std::size_t kRounded =
-          (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-      database.block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
-      if (!database.block) RaiseFailure(kOutOfMemory);
-    }
-    std::size_t got = ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
+    const char* bytes = nullptr;
+    std::size_t got = LoadBlock(database, offset, bytes);
     if (got < kRecordSize) {
       // A short read: what there was goes to the front, the rest of the buffer is zero. The block
       // is not kept, so a later read looks at the file again.
-      std::memcpy(database.buffer.bytes.data(), database.block.get(), got);
+      if (got > 0) std::memcpy(database.buffer.bytes.data(), bytes, got);
       std::fill(database.buffer.bytes.begin() + static_cast<std::ptrdiff_t>(got),
                 database.buffer.bytes.end(), '\0');
       database.atEnd = true;
@@ -68,6 +86,7 @@ void LoadRecord(TransferDatabase& database, std::int64_t n) {
     }
     database.blockFirst = n;
     database.blockRecords = got / kRecordSize;
+    database.blockBytes = bytes;
   }
   CopyFromBlock(database, n);
   database.atEnd = false;
@@ -92,7 +111,7 @@ RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
     database.atEnd = false;
   }
   const std::size_t at = static_cast<std::size_t>(n - database.blockFirst);
-  return {database.block.get() + at * kRecordSize, database.blockRecords - at};
+  return {database.blockBytes + at * kRecordSize, database.blockRecords - at};
 }
 
 std::int64_t NextFreeRecord(TransferDatabase& database, const std::function<void()>& onRead) {
@@ -125,6 +144,8 @@ void CloseDatabase(TransferDatabase& database) {
   database.file = kNoFile;
   ForgetBlock(database);
   database.block.reset();
+  UnmapFileWindow(database.window);
+  database.readOnly = false;
   CloseFile(file);
 }
 

@@ -11,7 +11,8 @@
 #include "platform/file_layer.h"
 
 // TALVEX.DAT in the current directory: a plain sequence of 62-byte records, no header. Reads go
-// through a large block so that a scan costs about one read of the file; record numbers are
+// a block of records at a time, mapped from the file where it can be (read into a buffer
+// otherwise), so that a scan costs about what touching the file once does; record numbers are
 // exact 64-bit integers.
 
 namespace vintrel {
@@ -22,12 +23,16 @@ struct TransferDatabase {
   FileId file = kNoFile;
   TransferRecord buffer;
   bool atEnd = false;
-  // Read-ahead: a block of whole records starting at record blockFirst. Page-aligned: the
-  // kernel copies into an aligned buffer several times faster than into a malloc'd one.
+  // Read-ahead: a block of whole records starting at record blockFirst, at blockBytes: in the
+  // mapped window, or in the buffer when the file cannot be mapped. The buffer is page-aligned:
+  // the kernel copies into an aligned buffer several times faster than into a malloc'd one.
   struct FreeBlock {
     void operator()(char* block) const { std::free(block); }
   };
   std::unique_ptr<char, FreeBlock> block;
+  FileWindow window;
+  bool readOnly = false;  // the file could not be mapped: blocks are read into the buffer
+  const char* blockBytes = nullptr;
   std::int64_t blockFirst = 0;
   std::size_t blockRecords = 0;
 };
@@ -43,7 +48,7 @@ inline void ReadRecord(TransferDatabase& database, std::int64_t n) {
   if (database.blockRecords > 0 && at >= 0 &&
       at < static_cast<std::int64_t>(database.blockRecords)) {
     std::memcpy(database.buffer.bytes.data(),
-                database.block.get() + static_cast<std::size_t>(at) * kRecordSize, kRecordSize);
+                database.blockBytes + static_cast<std::size_t>(at) * kRecordSize, kRecordSize);
     database.atEnd = false;
     return;
   }

@@ -21,8 +21,8 @@ bool IsDateText(const char* text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-// A report asks for the date once per record. The text is kept with the span of seconds from
-// the day's local midnight to the next, so a call costs one clock read until the clock leaves
+// A report asks for the date once per block of records. The text is kept with the span of seconds
+// from the day's local midnight to the next, so a call costs one clock read until the clock leaves
 // that span (at midnight, or when the system clock is set).
 struct DaySpan {
   std::time_t from = 0;
@@ -86,7 +86,7 @@ std::string SystemToday() {
 
 std::string SystemDate::operator()() const {
   if (!fixed.empty()) return fixed;
-  return TodayAt(std::time(nullptr));
+  return TodayAt(clock != nullptr ? clock() : std::time(nullptr));
 }
 
 // Nothing but the program's own code could change its environment, and it does not: the variable
@@ -98,7 +98,7 @@ std::function<std::string()> TodayHook() {
 
 std::string_view TodayView(const SystemDate& date) {
   if (!date.fixed.empty()) return date.fixed;
-  return DayAt(CoarseNow());
+  return DayAt(date.clock != nullptr ? date.clock() : CoarseNow());
 }
 
 }  // namespace vintrel

@@ -94,6 +94,20 @@ void FlushFile(FileId file);
 void SyncFile(FileId file);  // flush, then fsync
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
 std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size);
+// A read-only window on bytes of an open disk file, mapped instead of copied. The file may shrink
+// while it is mapped: the pages past its new end then read as zero bytes instead of ending the
+// program with a bus error.
+struct FileWindow {
+  const char* bytes = nullptr;  // the bytes from the offset asked for
+  std::size_t size = 0;         // how many of them lay in the file when it was mapped
+  void* base = nullptr;         // the mapping, page-aligned
+  std::size_t mappedBytes = 0;
+};
+// Maps up to `size` bytes at `offset` (fewer at the end of the file, none past it) in place of
+// what the window showed before: one file operation, counted as a read. False, with nothing
+// mapped, when the file cannot be mapped: the caller reads it with ReadFileAt instead.
+bool MapFileWindow(FileId file, std::int64_t offset, std::size_t size, FileWindow& window);
+void UnmapFileWindow(FileWindow& window);
 // Unbuffered write at `offset` (pending buffered bytes are flushed first).
 void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes);
 std::int64_t FileLength(FileId file);

@@ -28,12 +28,18 @@ struct TransferOfUser {
   }
 };
 
-// TodayText is asked on every record, so a run that crosses midnight tests the rest of the
-// records against the new date.
+// A run that crosses midnight tests the rest of the records against the new date. The system's
+// date is read once per block of records (NewBlock): a block takes well under a millisecond, and
+// a read per record cost a third of the scan. Any other date hook (a test's) is asked per record.
 struct TransferOfToday {
   TodaySource today;
+  std::string_view day;  // the system's date, as read for this block
+  void NewBlock() {
+    if (today.system != nullptr) day = TodayView(*today.system);
+  }
   bool operator()(const char* record) {
-    return DateIsToday(RecordField(record, kDateField), AskToday(today));
+    return DateIsToday(RecordField(record, kDateField),
+                       today.system != nullptr ? day : AskToday(today));
   }
 };
 
@@ -51,12 +57,19 @@ struct NamedTransfer {
   }
 };
 
-// The date is tested first: TodayText is asked on every record.
+// The date is tested first: a test's date hook is asked on every record.
 struct NamedTransferOfToday {
   TransferOfToday date;
   NamedTransfer name;
+  void NewBlock() { date.NewBlock(); }
   bool operator()(const char* record) { return date(record) && name(record); }
 };
+
+// Before the records of a block are tested: a test that reads the clock reads it here.
+template <typename Test>
+void StartBlock(Test& test) {
+  if constexpr (requires { test.NewBlock(); }) test.NewBlock();
+}
 
 struct NamedTransferOfMonth {
   TransferOfMonth date;
@@ -75,13 +88,13 @@ void WithRecordTest(RecordTest kind, Console& console, const ReportRun& run, Sca
       scan(TransferOfUser<'D'>{run.matchKey});
       return;
     case RecordTest::kOfToday:
-      scan(TransferOfToday{TodaySourceOf(console)});
+      scan(TransferOfToday{TodaySourceOf(console), {}});
       return;
     case RecordTest::kOfMonth:
       scan(TransferOfMonth{run.selectedMonth});
       return;
     case RecordTest::kNamedOfToday:
-      scan(NamedTransferOfToday{{TodaySourceOf(console)}, {run.matchKey}});
+      scan(NamedTransferOfToday{{TodaySourceOf(console), {}}, {run.matchKey}});
       return;
     case RecordTest::kNamedOfMonth:
       scan(NamedTransferOfMonth{{run.selectedMonth}, {run.matchKey}});

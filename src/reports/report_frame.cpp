@@ -163,16 +163,20 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
     const RecordRun block = ReadRecords(database, run.recordNumber);
     if (block.count == 0) {
       // The read came up short: one more pass, over what the buffer holds.
+      StartBlock(test);
       Pass(console, style, steps, out, database, run, test, database.buffer.bytes.data());
       continue;
     }
     const char* const end = block.bytes + block.count * kRecordSize;
     if (keysRead) {
+      // A key may hold a pass for any time: the clock is read on every pass.
       for (const char* record = block.bytes; record != end; record += kRecordSize) {
+        StartBlock(test);
         Pass(console, style, steps, out, database, run, test, record);
       }
       continue;
     }
+    StartBlock(test);
     for (const char* record = block.bytes; record != end; record += kRecordSize) {
       if (test(record)) {
         std::memcpy(database.buffer.bytes.data(), record, kRecordSize);
