@@ -93,11 +93,41 @@ void FlushSlot(OpenSlot& slot) {
   if (!slot.pending.empty()) RaiseFileFailure(FileOp::kWrite, error, slot);
 }
 
+namespace {
+
+std::size_t BufferSizeOf(const OpenSlot& slot) {
+  return slot.bufferSize;
+}
+
+}  // namespace
+
 void WriteFile(FileId file, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
   slot.pending.append(bytes);
-  if (slot.pending.size() >= kWriteBufferSize) FlushSlot(slot);
+  if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
+}
+
+void WriteInLargePieces(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  if (!slot.isStream) slot.bufferSize = kLargeWriteBufferSize;
+}
+
+char* WriteRoom(FileId file, std::size_t size) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  const std::size_t limit = BufferSizeOf(slot);
+  if (slot.pending.size() + size > limit) FlushSlot(slot);
+  if (slot.pending.capacity() < limit) slot.pending.reserve(limit);
+  slot.roomAt = slot.pending.size();
+  slot.pending.resize(slot.roomAt + size);
+  return slot.pending.data() + slot.roomAt;
+}
+
+void KeepWritten(FileId file, std::size_t used) {
+  OpenSlot& slot = SlotOf(file);
+  slot.pending.resize(slot.roomAt + used);
+  if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
 }
 
 void FlushFile(FileId file) {

@@ -88,8 +88,16 @@ FileId OpenPipe(std::string_view command);
 // /dev/lp0; "|command", OpenPipe(command); anything else, that file, appended (kAppendDevice).
 FileId OpenPrinter();
 
-// Buffered write at the file's write position.
+// Buffered write at the file's write position: 64 KiB are collected before they are written out.
 void WriteFile(FileId file, std::string_view bytes);
+// For a disk file that takes a great deal of output (a listing, an import): collects 1 MiB
+// instead. A pipe or device keeps its 64 KiB, so that a printer prints while a listing runs.
+void WriteInLargePieces(FileId file);
+// Room for up to `size` bytes at the end of the write buffer, for a caller that builds its bytes
+// where they are written; KeepWritten(file, used) then keeps the first `used` of them (0: none).
+// Nothing else may be done with the file in between.
+char* WriteRoom(FileId file, std::size_t size);
+void KeepWritten(FileId file, std::size_t used);
 void FlushFile(FileId file);
 void SyncFile(FileId file);  // flush, then fsync
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.

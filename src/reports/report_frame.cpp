@@ -231,7 +231,9 @@ void CountsLine(Console& console, OutputChannel& out, const ReportRun& run) {
 void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
   if (target == ReportTarget::kPrinter) AttachChannel(console.printer, OpenPrinter());
   if (target == ReportTarget::kFile) {
-    AttachChannel(console.reportFile, OpenFile(run.fileName, OpenMode::kAppendText));
+    const FileId file = OpenFile(run.fileName, OpenMode::kAppendText);
+    WriteInLargePieces(file);
+    AttachChannel(console.reportFile, file);
   }
 }
 
