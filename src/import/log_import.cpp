@@ -174,9 +174,12 @@ void LogImport(Console& console, const std::string& argument) {
   ImportFiles files;
   files.archiveName = ArchiveName(directory);
   AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText));
+  // Both files take the whole log: they are written a megabyte at a time.
+  WriteInLargePieces(files.archive.file);
   try {
     files.archiveMark = MarkFile(files.archive.file, WritePosition(files.archive.file));
     OpenDatabase(files.database);
+    WriteInLargePieces(files.database.file);
     std::int64_t length = FileLength(files.database.file);
     files.databaseMark = MarkFile(files.database.file, length - length % kRecordSize);
     ImportLines(console, files, directory);

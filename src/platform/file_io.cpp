@@ -41,10 +41,10 @@ std::size_t WriteAll(const OpenSlot& slot, std::int64_t offset, const char* byte
 }
 
 // Bytes a file collects before they are handed to the disk ahead of its sync.
-constexpr std::int64_t kWritebackBytes = 1 << 20;
+constexpr std::int64_t kWritebackBytes = 4 << 20;
 
-// A large import writes the archive and the database in full and then syncs both: handing each
-// written megabyte to the disk at once lets the disk work while the import goes on, so the sync
+// A large import writes the archive and the database in full and then syncs both: handing every few
+// megabytes written to the disk at once lets the disk work while the import goes on, so the sync
 // at the end has little left to wait for. Only a hint: the sync still reports any failure.
 void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to) {
   if (slot.isStream || to <= from) return;
