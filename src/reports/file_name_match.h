@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_text.h"
+
 // FileNameMatch: the stored file name, blanks removed at both ends, equals the searched name with
 // the letters a to z upper-cased and blanks removed at both ends. The stored name keeps its case;
 // "*" and "?" are ordinary characters.
@@ -34,6 +36,18 @@ inline bool FileNameMatches(std::string_view stored, std::string_view key) {
     if (stored[i] != ' ') return false;
   }
   return true;
+}
+
+// FileNameMatches for the field at `stored`, against FieldKeyOf(key), a word at a time: a stored
+// name that does not start with a blank matches exactly when it equals the padded key. One that
+// does, or a key that is not plain, takes FileNameMatches.
+template <std::size_t Width>
+inline bool FileFieldMatches(const char* stored, const FieldKey<Width>& fieldKey,
+                             std::string_view key) {
+  if (stored[0] == ' ' || !fieldKey.plain) {
+    return FileNameMatches(std::string_view(stored, Width), key);
+  }
+  return FieldEquals<false>(stored, fieldKey);
 }
 
 }  // namespace vintrel

@@ -37,6 +37,31 @@ TEST(FileNameMatch, TrimsBothSidesUpperCasesOnlyTheSearch) {
   for (const auto& c : cases) {
     EXPECT_EQ(FileNameMatches(Padded(c.stored, 12), FileNameKey(c.search)), c.match)
         << '"' << c.search << "\" against \"" << c.stored << '"';
+    const std::string key = FileNameKey(c.search);
+    EXPECT_EQ(FileFieldMatches(Padded(c.stored, 12).data(), FieldKeyOf<12>(key), key), c.match)
+        << '"' << c.search << "\" against \"" << c.stored << "\", a word at a time";
+  }
+}
+
+// Names alike but for one byte anywhere in the field, with blanks before or after them, and
+// keys with a blank at their end or longer than the field: the word compare gives what the
+// byte compare gives.
+TEST(FileNameMatch, AWordAtATimeAgreesWithTheRuleWhereverNamesDiffer) {
+  const std::string base = "FILE0A1B.ZIP";
+  const char others[] = {'a', 'z', 'A', ' ', '\0', '\xe1', '.', '*'};
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    for (char other : others) {
+      std::string changed = base;
+      changed[at] = other;
+      for (const std::string& stored : {changed, " " + changed.substr(0, 11), changed}) {
+        for (const std::string& key :
+             {base, changed, base.substr(0, at), base + " ", base + "X", std::string()}) {
+          EXPECT_EQ(FileFieldMatches(stored.data(), FieldKeyOf<12>(key), key),
+                    FileNameMatches(stored, key))
+              << '"' << key << "\" against \"" << stored << '"';
+        }
+      }
+    }
   }
 }
 

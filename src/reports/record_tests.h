@@ -21,10 +21,10 @@ inline std::string_view RecordField(const char* record, FieldSpan span) {
 
 template <char kKind>
 struct TransferOfUser {
-  std::string_view key;  // NormalisedName
+  FieldKey<kUserNameField.width> key;  // of the NormalisedName
   bool operator()(const char* record) const {
     return record[kKindField.offset] == kKind &&
-           UserNameMatches(RecordField(record, kUserNameField), key);
+           UserFieldMatches(record + kUserNameField.offset, key);
   }
 };
 
@@ -52,8 +52,9 @@ struct TransferOfMonth {
 
 struct NamedTransfer {
   std::string_view key;  // FileNameKey
+  FieldKey<kFileNameField.width> fieldKey = FieldKeyOf<kFileNameField.width>(key);
   bool operator()(const char* record) const {
-    return FileNameMatches(RecordField(record, kFileNameField), key);
+    return FileFieldMatches(record + kFileNameField.offset, fieldKey, key);
   }
 };
 
@@ -82,10 +83,10 @@ template <typename Scan>
 void WithRecordTest(RecordTest kind, Console& console, const ReportRun& run, Scan&& scan) {
   switch (kind) {
     case RecordTest::kUploadOfUser:
-      scan(TransferOfUser<'U'>{run.matchKey});
+      scan(TransferOfUser<'U'>{FieldKeyOf<kUserNameField.width>(run.matchKey)});
       return;
     case RecordTest::kDownloadOfUser:
-      scan(TransferOfUser<'D'>{run.matchKey});
+      scan(TransferOfUser<'D'>{FieldKeyOf<kUserNameField.width>(run.matchKey)});
       return;
     case RecordTest::kOfToday:
       scan(TransferOfToday{TodaySourceOf(console), {}});

@@ -27,4 +27,13 @@ inline bool UserNameMatches(std::string_view stored, std::string_view normalised
   return true;
 }
 
+// UserNameMatches for the field at `stored`, against FieldKeyOf(normalisedName), a word at a
+// time: the field with a to z upper-cased equals the name padded with blanks exactly when it
+// matches, as a blank upper-cases to itself and nothing else does. A name longer than the field
+// matches nothing.
+template <std::size_t Width>
+inline bool UserFieldMatches(const char* stored, const FieldKey<Width>& key) {
+  return key.fits && FieldEquals<true>(stored, key);
+}
+
 }  // namespace vintrel

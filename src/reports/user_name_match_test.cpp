@@ -39,6 +39,31 @@ TEST(UserNameMatch, UpperCasesOnlyAToZAndDropsOnlyTrailingBlanks) {
   for (const auto& c : cases) {
     EXPECT_EQ(UserNameMatches(c.stored, NormalisedName(c.searched)), c.matches)
         << "'" << c.stored << "' against '" << c.searched << "'";
+    // The scan's compare, a word at a time, by the same rule.
+    EXPECT_EQ(UserFieldMatches(c.stored.data(), FieldKeyOf<25>(NormalisedName(c.searched))),
+              c.matches)
+        << "'" << c.stored << "' against '" << c.searched << "', a word at a time";
+  }
+}
+
+// Names alike but for one byte, at every place of every word of the field (the last word
+// overlaps the one before it), in either case, and bytes next to the letters a to z: the word
+// compare gives what the byte compare gives.
+TEST(UserNameMatch, AWordAtATimeAgreesWithTheRuleWhereverNamesDiffer) {
+  const std::string base = "USER0042 ABCDEFGHIJKLMNOP";  // all 25 bytes used
+  const char others[] = {'a', 'z',  'A',    'Z',    '`',    '{',    '@', '[',
+                         ' ', '\0', '\x80', '\xe1', '\xfa', '\x7f', '0'};
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    for (char other : others) {
+      std::string stored = base;
+      stored[at] = other;
+      for (const std::string& searched : {base, UpperCased(stored), base.substr(0, at)}) {
+        const std::string key = NormalisedName(searched);
+        EXPECT_EQ(UserFieldMatches(stored.data(), FieldKeyOf<25>(key)),
+                  UserNameMatches(stored, key))
+            << "'" << stored << "' against '" << key << "'";
+      }
+    }
   }
 }
 
