@@ -22,22 +22,26 @@ level() {
       ;;
   esac
 }
-# The folder of a file or include path: the report rows count as folders of their own.
-folder() {
-  case $1 in
-    reports/users/* | reports/summaries/* | reports/searches/*) echo "${1%/*}" ;;
-    *) echo "${1%%/*}" ;;
-  esac
-}
-
+# The edges between folders, counted; the report rows count as folders of their own. One pass of
+# awk over every include line, so the check costs no process per line.
 edges=$(grep -r --include='*.cpp' --include='*.h' -H '^#include "' . | sed 's#^\./##' |
-  while IFS=: read -r file line; do
-    target=${line#*\"}
-    target=${target%\"*}
-    from=$(folder "$file")
-    to=$(folder "$target")
-    [ "$from" = "$to" ] || echo "$from -> $to"
-  done | sort | uniq -c)
+  awk -F: '
+    function folder(path,  parts) {
+      if (path ~ /^reports\/(users|summaries|searches)\//) {
+        split(path, parts, "/")
+        return parts[1] "/" parts[2]
+      }
+      sub(/\/.*/, "", path)
+      return path
+    }
+    {
+      target = $0
+      sub(/^[^"]*"/, "", target)
+      sub(/".*/, "", target)
+      from = folder($1)
+      to = folder(target)
+      if (from != to) print from " -> " to
+    }' | sort | uniq -c)
 echo "$edges"
 
 bad=0

@@ -80,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryDatabase& memory = TheDatabase();
   FUZZ_CHECK(ftruncate(memory.fd, 0) == 0);
-  memory.database.buffer = record;
-  vintrel::WriteRecord(memory.database, 1);
+  vintrel::WriteRecord(memory.database, 1, record);
   vintrel::FlushFile(memory.database.file);
   char stored[kRecordSize + 1];
   FUZZ_CHECK(pread(memory.fd, stored, sizeof stored, 0) == static_cast<ssize_t>(kRecordSize));

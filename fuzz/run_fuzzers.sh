@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzzers with clang++ and runs each one on a copy of its seed corpus.
+# Builds the fuzzers with clang++ and runs them all at once, each on a copy of its seed corpus.
 #
 #   run_fuzzers.sh BUILD_DIR [SECONDS [RUNS]]
 #
@@ -35,23 +35,38 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 "$cmake" --build "$build_dir"
 
 mkdir -p "$build_dir/artifacts"
-failed=()
+# All fuzzers at once: each is one process bounded by the same time, so the smoke run takes about
+# as long as the slowest one.
+run_one() {
+  local name=$1
+  # New inputs go to a scratch copy, so the seed corpus in the tree does not grow.
+  local corpus="$probe_dir/$name"
+  cp -r "$here/corpus/$name" "$corpus"
+  "$build_dir/${name}_fuzzer" -max_total_time="$seconds" -runs="$runs" -timeout=10 \
+    -artifact_prefix="$build_dir/artifacts/$name-" -print_final_stats=1 "$corpus" \
+    >"$build_dir/$name.log" 2>&1
+}
+names=()
+pids=()
 while read -r name; do
   [ -n "$name" ] || continue
-  # New inputs go to a scratch copy, so the seed corpus in the tree does not grow.
-  corpus="$probe_dir/$name"
-  cp -r "$here/corpus/$name" "$corpus"
+  names+=("$name")
+  run_one "$name" &
+  pids+=($!)
+done <"$build_dir/fuzzers.txt"
+
+failed=()
+for i in "${!names[@]}"; do
+  name=${names[$i]}
   echo "== $name"
-  if "$build_dir/${name}_fuzzer" -max_total_time="$seconds" -runs="$runs" -timeout=10 \
-    -artifact_prefix="$build_dir/artifacts/$name-" -print_final_stats=1 "$corpus" \
-    >"$build_dir/$name.log" 2>&1; then
+  if wait "${pids[$i]}"; then
     grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' \
       "$build_dir/$name.log" || true
   else
     tail -n 40 "$build_dir/$name.log"
     failed+=("$name")
   fi
-done <"$build_dir/fuzzers.txt"
+done
 
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "fuzzers with finds: ${failed[*]} (inputs in $build_dir/artifacts)"

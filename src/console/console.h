@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "platform/clock.h"
@@ -54,6 +55,11 @@ struct Console {
 
   std::uint32_t printsSinceShow = 0;
   ScrolledRows listingRows;  // a screen listing's lines that scrolled out of its window
+
+  // What one routine leaves for a later one of the same run: the directories this run's imports
+  // took their logs from, each once, first use first, so that no report is appended to their
+  // files.
+  std::vector<std::string> logDirectories;
 };
 
 // Writes one item to a channel with the line-break rule before it and `ending` after it.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 
+#include "console/terminal_state.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
@@ -36,14 +37,8 @@ struct PlainState {
   std::deque<std::string> keys;  // the bytes of a character code page 437 lacks, one key each
 };
 
-// A terminal's own mode while the plain view reads single keys from it.
-struct SavedTerminalMode {
-  bool saved = false;
-  int fd = -1;
-  termios mode{};
-};
-
-SavedTerminalMode savedMode;
+// The terminal's mode to give back, in the console's one record of the real terminal.
+SavedTerminalMode& savedMode = Terminal().plainMode;
 
 void RestoreTerminalMode() {
   if (!savedMode.saved) return;
@@ -64,8 +59,7 @@ void ReadSingleKeys(int fd) {
   mode.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &mode) != 0) return;
   savedMode.saved = true;
-  static bool registered = false;
-  if (!registered) registered = std::atexit(RestoreTerminalMode) == 0;
+  if (!savedMode.restoredAtExit) savedMode.restoredAtExit = std::atexit(RestoreTerminalMode) == 0;
 }
 
 std::string ScreenText(const Screen& screen) {
@@ -83,26 +77,19 @@ std::string ScreenText(const Screen& screen) {
   return text;
 }
 
-void WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
-      int error = errno;
-      RaiseStreamFailure(FileOp::kWrite, error, "standard output",
-                         FailureCodeForErrno(FileOp::kWrite, error));
-    }
-    done += static_cast<std::size_t>(n);
-  }
+void WriteScreen(int fd, const std::string& text) {
+  if (WriteAll(fd, text) == text.size()) return;
+  // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
+  int error = errno;
+  RaiseStreamFailure(FileOp::kWrite, error, "standard output",
+                     FailureCodeForErrno(FileOp::kWrite, error));
 }
 
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
   // Only whole screens at waits: a pipe or a log file gets no in-between states.
   if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
   if (state.written && state.writtenChanges == screen.changes) return;
-  WriteAll(state.outputFd, ScreenText(screen));
+  WriteScreen(state.outputFd, ScreenText(screen));
   state.written = true;
   state.writtenChanges = screen.changes;
 }

@@ -13,6 +13,7 @@
 #include "console/key_decoder.h"
 #include "console/key_queue.h"
 #include "console/terminal_main_screen.h"
+#include "console/terminal_state.h"
 #include "console/terminal_viewport.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -43,28 +44,10 @@ constexpr auto kDeadInputTime = std::chrono::milliseconds(5);
 constexpr int kEscapeFollowMilliseconds = 25;
 constexpr int kSequenceByteMilliseconds = 100;
 
-// One read of the library: a character or a key code.
-struct Input {
-  int kind = ERR;  // OK, KEY_CODE_YES or ERR
-  wint_t value = 0;
-};
+using Input = TerminalInput;
 
-struct TerminalState {
-  bool running = false;
-  SCREEN* terminal = nullptr;
-  const Console* console = nullptr;
-  std::array<wchar_t, 256> glyphs{};  // what each byte is drawn as in the current locale
-  Viewport view;                      // the part of the screen the terminal shows
-  std::array<std::array<std::uint8_t, Screen::kColumns>, Screen::kRows> drawn{};
-  std::array<bool, Screen::kRows> rowDrawn{};
-  int cursorShown = -1;  // as last set: 0 hidden, 1 shown, -1 unknown
-  Clock::time_point lastPaint{};
-  std::uint64_t paintedChanges = 0;  // the screen's change count at the last paint
-  KeyQueue keys;
-  std::deque<Input> unread;  // read past the end of an escape sequence: the next reads
-};
-
-TerminalState state;
+// What lasts between calls, in the console's one record of the real terminal.
+TerminalViewState& state = Terminal().view;
 
 // A glyph the locale cannot encode (a terminal that is not UTF-8) is drawn as its ASCII stand-in.
 void ChooseGlyphs() {
@@ -336,7 +319,7 @@ bool StartTerminalView(Console& console) {
   if (terminal == nullptr) return false;
   set_term(terminal);
   StayOnMainScreen();
-  state = TerminalState{};
+  state = TerminalViewState{};
   state.running = true;
   state.terminal = terminal;
   state.console = &console;

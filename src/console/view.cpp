@@ -8,9 +8,9 @@
 
 #include "console/plain_view.h"
 #include "console/terminal_view.h"
-#include "platform/before_blocking.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/file_layer.h"
 
 namespace vintrel {
 

@@ -271,16 +271,6 @@ void RemoveJournal() {
 
 namespace {
 
-// The last name of a resolved path, and what comes before it.
-std::string_view LastName(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-std::string_view DirectoryPart(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-
 const char* MarkMismatch(const FileMark& mark, FileId file, bool identified, const char* other,
                          const char* past) {
   if (file == kNoFile) return nullptr;  // gone: nothing of the import is left in it to undo
@@ -294,18 +284,18 @@ const char* MarkMismatch(const FileMark& mark, FileId file, bool identified, con
 }  // namespace
 
 bool IsClaimName(std::string_view path) {
-  return UpperCased(LastName(path)) == "DOWNLOAD.$$$";
+  return UpperCased(SplitPath(path).name) == "DOWNLOAD.$$$";
 }
 
 std::string LogNameBeside(const std::string& claimName) {
-  std::size_t kept = claimName.size() - LastName(claimName).size();
+  std::size_t kept = claimName.size() - SplitPath(claimName).name.size();
   return ResolvePath(claimName.substr(0, kept) + "download.txt");
 }
 
 const char* JournalMismatch(const ImportJournal& journal, FileId archive, FileId database) {
   if (!IsClaimName(journal.claimName)) return "the journal's claimed log is not a DOWNLOAD.$$$";
-  if (UpperCased(LastName(journal.archiveName)) != "DOWNLOAD.OLD" ||
-      DirectoryPart(journal.archiveName) != DirectoryPart(journal.claimName))
+  if (UpperCased(SplitPath(journal.archiveName).name) != "DOWNLOAD.OLD" ||
+      SplitPath(journal.archiveName).directory != SplitPath(journal.claimName).directory)
     return "the journal's archive is not the DOWNLOAD.OLD beside its claimed log";
   // An import marks the database at the end of its last whole record.
   if (journal.database.from % static_cast<std::int64_t>(kRecordSize) != 0 ||

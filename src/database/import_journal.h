@@ -18,6 +18,8 @@
 //
 // A journal may have been planted, and the import may run as the superuser, so nothing in it is
 // taken on trust: see CheckJournal.
+//
+// Written and read in import_journal.cpp; RecoverInterruptedImport is in import_recovery.cpp.
 
 namespace vintrel {
 

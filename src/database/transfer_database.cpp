@@ -10,9 +10,9 @@ namespace vintrel {
 
 namespace {
 
-// Over 1 MiB of whole records per block: a scan of the file costs one mapping (or read) per block,
-// and no more memory than a block whatever the size of the file.
-constexpr std::size_t kBlockRecords = 16913;  // 1 MiB and a little more
+// 1 MiB of whole records and a little more per block: a scan of the file costs one mapping (or
+// read) per block, and no more memory than a block whatever the size of the file.
+constexpr std::size_t kBlockRecords = 16913;
 constexpr std::size_t kBlockBytes = kBlockRecords * kRecordSize;
 constexpr std::size_t kBlockAlignment = 4096;
 // The highest number whose record still ends at an offset the file system can express.
@@ -30,9 +30,14 @@ void ForgetBlock(TransferDatabase& database) {
   database.blockBytes = nullptr;
 }
 
+bool InBlock(const TransferDatabase& database, std::int64_t n) {
+  return database.blockRecords > 0 && n >= database.blockFirst &&
+         n - database.blockFirst < static_cast<std::int64_t>(database.blockRecords);
+}
+
 // The bytes of the block from `offset`: mapped, or read into the buffer. Returns how many there
 // are.
-std::size_t LoadBlock(TransferDatabase& database, std::int64_t offset, const char*& bytes) {
+std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset, const char*& bytes) {
   if (!database.readOnly) {
     if (MapFileWindow(database.file, offset, kBlockBytes, database.window)) {
       bytes = database.window.bytes;
@@ -50,14 +55,25 @@ std::size_t LoadBlock(TransferDatabase& database, std::int64_t offset, const cha
   return ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
 }
 
-bool InBlock(const TransferDatabase& database, std::int64_t n) {
-  return database.blockRecords > 0 && n >= database.blockFirst &&
-         n - database.blockFirst < static_cast<std::int64_t>(database.blockRecords);
-}
-
-void CopyFromBlock(TransferDatabase& database, std::int64_t n) {
-  std::size_t at = static_cast<std::size_t>(n - database.blockFirst) * kRecordSize;
-  std::memcpy(database.buffer.bytes.data(), database.blockBytes + at, kRecordSize);
+// Reads the block that starts at record n; a short read keeps what it found in shortRecord instead.
+void LoadBlock(TransferDatabase& database, std::int64_t n) {
+  std::int64_t offset = RecordOffset(n);
+  ForgetBlock(database);
+  const char* bytes = nullptr;
+  std::size_t got = ReadBlockBytes(database, offset, bytes);
+  if (got < kRecordSize) {
+    // A short read: what there was goes to the front, the rest of the record is zero. The block
+    // is not kept, so a later read looks at the file again.
+    if (got > 0) std::memcpy(database.shortRecord.bytes.data(), bytes, got);
+    std::fill(database.shortRecord.bytes.begin() + static_cast<std::ptrdiff_t>(got),
+              database.shortRecord.bytes.end(), '\0');
+    database.atEnd = true;
+    return;
+  }
+  database.blockFirst = n;
+  database.blockRecords = got / kRecordSize;
+  database.blockBytes = bytes;
+  database.atEnd = false;
 }
 
 }  // namespace
@@ -69,35 +85,12 @@ void OpenDatabase(TransferDatabase& database) {
   ForgetBlock(database);
 }
 
-void LoadRecord(TransferDatabase& database, std::int64_t n) {
-  std::int64_t offset = RecordOffset(n);
-  if (!InBlock(database, n)) {
-    ForgetBlock(database);
-    const char* bytes = nullptr;
-    std::size_t got = LoadBlock(database, offset, bytes);
-    if (got < kRecordSize) {
-      // A short read: what there was goes to the front, the rest of the buffer is zero. The block
-      // is not kept, so a later read looks at the file again.
-      if (got > 0) std::memcpy(database.buffer.bytes.data(), bytes, got);
-      std::fill(database.buffer.bytes.begin() + static_cast<std::ptrdiff_t>(got),
-                database.buffer.bytes.end(), '\0');
-      database.atEnd = true;
-      return;
-    }
-    database.blockFirst = n;
-    database.blockRecords = got / kRecordSize;
-    database.blockBytes = bytes;
-  }
-  CopyFromBlock(database, n);
-  database.atEnd = false;
-}
-
-void WriteRecord(TransferDatabase& database, std::int64_t n) {
+void WriteRecord(TransferDatabase& database, std::int64_t n, const TransferRecord& record) {
   std::int64_t offset = RecordOffset(n);
   // Appends follow one another at the write position and so collect in the file's write buffer;
   // only a jump elsewhere writes out what is buffered first.
   if (WritePosition(database.file) != offset) SetWritePosition(database.file, offset);
-  WriteFile(database.file, std::string_view(database.buffer.bytes.data(), kRecordSize));
+  WriteFile(database.file, std::string_view(record.bytes.data(), kRecordSize));
   // The block may hold the old bytes of this record.
   ForgetBlock(database);
   database.atEnd = false;
@@ -105,7 +98,7 @@ void WriteRecord(TransferDatabase& database, std::int64_t n) {
 
 RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
   if (!InBlock(database, n)) {
-    LoadRecord(database, n);
+    LoadBlock(database, n);
     if (AtEnd(database)) return {};
   } else {
     database.atEnd = false;
@@ -114,25 +107,13 @@ RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
   return {database.blockBytes + at * kRecordSize, database.blockRecords - at};
 }
 
-std::int64_t NextFreeRecord(TransferDatabase& database, const std::function<void()>& onRead) {
-  return NextFreeRecordByBlocks(database, [&onRead](std::uint64_t count) {
-    if (!onRead) return;
-    for (std::uint64_t i = 0; i < count; ++i) onRead();
-  });
-}
-
-// Every read up to the short one, a block at a time: only the last record of a block goes to the
-// buffer, as reading them one by one would leave it, and the short read fills it at the end.
+// Every read up to the short one, a block at a time.
 std::int64_t NextFreeRecordByBlocks(TransferDatabase& database,
                                     const std::function<void(std::uint64_t count)>& onReads) {
   std::int64_t r = 1;
   while (!AtEnd(database)) {
     RecordRun run = ReadRecords(database, r);
     const std::uint64_t reads = run.count > 0 ? run.count : 1;
-    if (run.count > 0) {
-      std::memcpy(database.buffer.bytes.data(), run.bytes + (run.count - 1) * kRecordSize,
-                  kRecordSize);
-    }
     r += static_cast<std::int64_t>(reads);
     if (onReads) onReads(reads);
   }

@@ -16,8 +16,25 @@ std::string Record(char fill) {
   return std::string(kRecordSize, fill);
 }
 
-std::string BufferBytes(const TransferDatabase& database) {
-  return std::string(database.buffer.bytes.data(), kRecordSize);
+TransferRecord RecordOf(char fill) {
+  TransferRecord record;
+  record.bytes.fill(fill);
+  return record;
+}
+
+std::string ShortRecordBytes(const TransferDatabase& database) {
+  return std::string(database.shortRecord.bytes.data(), kRecordSize);
+}
+
+// Record n as a scan meets it: where it lies in the block, or what the short read found.
+std::string RecordAt(TransferDatabase& database, std::int64_t n) {
+  RecordRun run = ReadRecords(database, n);
+  if (run.count == 0) return ShortRecordBytes(database);
+  return std::string(run.bytes, kRecordSize);
+}
+
+std::int64_t NextFree(TransferDatabase& database) {
+  return NextFreeRecordByBlocks(database, nullptr);
 }
 
 struct DatabaseTest : ::testing::Test {
@@ -41,18 +58,20 @@ TEST_F(DatabaseTest, NextFreeRecordReadsUntilAShortRead) {
     WriteWholeFile(kDatabaseName, c.file);
     OpenDatabase(database);
     EXPECT_FALSE(AtEnd(database));
-    int reads = 0;
-    EXPECT_EQ(NextFreeRecord(database, [&] { ++reads; }), c.next) << c.file.size();
+    std::int64_t reads = 0;
+    EXPECT_EQ(NextFreeRecordByBlocks(database, [&](std::uint64_t count) { reads += count; }),
+              c.next)
+        << c.file.size();
     EXPECT_EQ(reads, c.next) << c.file.size();
     EXPECT_TRUE(AtEnd(database));
-    EXPECT_EQ(BufferBytes(database), c.bufferAfter) << c.file.size();
+    EXPECT_EQ(ShortRecordBytes(database), c.bufferAfter) << c.file.size();
     CloseDatabase(database);
   }
 }
 
-// Runs of records where they lie in the block are the records ReadRecord gives, one by one, past
-// block ends and up to a partial last record; counted by blocks, the reads are the same number.
-TEST_F(DatabaseTest, RecordRunsHoldTheRecordsReadRecordReads) {
+// Runs of records where they lie in the block are the file's records, one by one, past block ends
+// and up to a partial last record; counted by blocks, the reads are one per record and the short.
+TEST_F(DatabaseTest, RecordRunsHoldEveryRecordOfTheFile) {
   constexpr std::int64_t kRecords = 40000;  // more than two blocks
   std::string file;
   for (std::int64_t n = 1; n <= kRecords; ++n) {
@@ -76,7 +95,7 @@ TEST_F(DatabaseTest, RecordRunsHoldTheRecordsReadRecordReads) {
   EXPECT_EQ(n, kRecords + 1);
   EXPECT_GT(runs, 2);
   EXPECT_TRUE(AtEnd(database));
-  EXPECT_EQ(BufferBytes(database), std::string(9, 'p') + std::string(kRecordSize - 9, '\0'));
+  EXPECT_EQ(ShortRecordBytes(database), std::string(9, 'p') + std::string(kRecordSize - 9, '\0'));
   CloseDatabase(database);
 
   OpenDatabase(database);
@@ -84,7 +103,7 @@ TEST_F(DatabaseTest, RecordRunsHoldTheRecordsReadRecordReads) {
   EXPECT_EQ(NextFreeRecordByBlocks(database, [&](std::uint64_t count) { reads += count; }),
             kRecords + 1);
   EXPECT_EQ(reads, static_cast<std::uint64_t>(kRecords + 1));
-  EXPECT_EQ(BufferBytes(database), std::string(9, 'p') + std::string(kRecordSize - 9, '\0'));
+  EXPECT_EQ(ShortRecordBytes(database), std::string(9, 'p') + std::string(kRecordSize - 9, '\0'));
 }
 
 TEST_F(DatabaseTest, OpenCreatesAnEmptyFile) {
@@ -98,31 +117,26 @@ TEST_F(DatabaseTest, AppendingOverwritesAPartialLastRecord) {
   std::string whole = Record('a') + Record('b') + Record('c');
   WriteWholeFile(kDatabaseName, whole + std::string(14, 'p'));
   OpenDatabase(database);
-  std::int64_t next = NextFreeRecord(database, nullptr);
-  database.buffer.bytes.fill('N');
-  WriteRecord(database, next);
+  std::int64_t next = NextFree(database);
+  WriteRecord(database, next, RecordOf('N'));
   EXPECT_FALSE(AtEnd(database));
-  WriteRecord(database, next + 1);
+  WriteRecord(database, next + 1, RecordOf('N'));
   CloseDatabase(database);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), whole + Record('N') + Record('N'));
 }
 
-TEST_F(DatabaseTest, ReadsFillTheBufferAndOnlyShortReadsSetAtEnd) {
+TEST_F(DatabaseTest, ReadsGiveTheRecordAndOnlyShortReadsSetAtEnd) {
   WriteWholeFile(kDatabaseName, Record('a') + Record('b') + std::string(5, 'p'));
   OpenDatabase(database);
-  ReadRecord(database, 2);
-  EXPECT_EQ(BufferBytes(database), Record('b'));
+  EXPECT_EQ(RecordAt(database, 2), Record('b'));
   EXPECT_FALSE(AtEnd(database));
-  ReadRecord(database, 40);
-  EXPECT_EQ(BufferBytes(database), std::string(kRecordSize, '\0'));
+  EXPECT_EQ(RecordAt(database, 40), std::string(kRecordSize, '\0'));
   EXPECT_TRUE(AtEnd(database));
-  ReadRecord(database, 1);
-  EXPECT_EQ(BufferBytes(database), Record('a'));
+  EXPECT_EQ(RecordAt(database, 1), Record('a'));
   EXPECT_FALSE(AtEnd(database));
-  ReadRecord(database, 3);
-  EXPECT_EQ(BufferBytes(database), std::string(5, 'p') + std::string(kRecordSize - 5, '\0'));
+  EXPECT_EQ(RecordAt(database, 3), std::string(5, 'p') + std::string(kRecordSize - 5, '\0'));
   EXPECT_TRUE(AtEnd(database));
-  WriteRecord(database, 3);  // writes the buffer as it stands
+  WriteRecord(database, 3, database.shortRecord);  // the short record, written back whole
   EXPECT_FALSE(AtEnd(database));
   CloseDatabase(database);
   EXPECT_EQ(ReadWholeFile(kDatabaseName),
@@ -132,24 +146,19 @@ TEST_F(DatabaseTest, ReadsFillTheBufferAndOnlyShortReadsSetAtEnd) {
 TEST_F(DatabaseTest, AReadAfterAWriteSeesTheNewBytes) {
   WriteWholeFile(kDatabaseName, Record('a') + Record('b') + Record('c'));
   OpenDatabase(database);
-  ReadRecord(database, 1);  // the block now holds all three records
-  database.buffer.bytes.fill('X');
-  WriteRecord(database, 2);
-  ReadRecord(database, 2);
-  EXPECT_EQ(BufferBytes(database), Record('X'));
-  ReadRecord(database, 3);
-  EXPECT_EQ(BufferBytes(database), Record('c'));
-  database.buffer.bytes.fill('Y');
-  WriteRecord(database, 4);  // appended while the last read was served from the block
-  ReadRecord(database, 4);
-  EXPECT_EQ(BufferBytes(database), Record('Y'));
+  EXPECT_EQ(RecordAt(database, 1), Record('a'));  // the block now holds all three records
+  WriteRecord(database, 2, RecordOf('X'));
+  EXPECT_EQ(RecordAt(database, 2), Record('X'));
+  EXPECT_EQ(RecordAt(database, 3), Record('c'));
+  WriteRecord(database, 4,
+              RecordOf('Y'));  // appended while the last read was served from the block
+  EXPECT_EQ(RecordAt(database, 4), Record('Y'));
   EXPECT_FALSE(AtEnd(database));
 }
 
 TEST_F(DatabaseTest, WritingPastTheEndExtendsTheFile) {
   OpenDatabase(database);
-  database.buffer.bytes.fill('Z');
-  WriteRecord(database, 3);
+  WriteRecord(database, 3, RecordOf('Z'));
   CloseDatabase(database);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), std::string(2 * kRecordSize, '\0') + Record('Z'));
 }
@@ -157,8 +166,8 @@ TEST_F(DatabaseTest, WritingPastTheEndExtendsTheFile) {
 TEST_F(DatabaseTest, RecordNumbersBelowOneOrBeyondTheFileSizeLimitAreBad) {
   OpenDatabase(database);
   for (std::int64_t n : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{INT64_MAX}}) {
-    EXPECT_EQ(FailureOf([&] { ReadRecord(database, n); }), kBadRecordNumber) << n;
-    EXPECT_EQ(FailureOf([&] { WriteRecord(database, n); }), kBadRecordNumber) << n;
+    EXPECT_EQ(FailureOf([&] { ReadRecords(database, n); }), kBadRecordNumber) << n;
+    EXPECT_EQ(FailureOf([&] { WriteRecord(database, n, RecordOf('B')); }), kBadRecordNumber) << n;
   }
 }
 
@@ -168,18 +177,16 @@ TEST_F(DatabaseTest, ScansAndAppendsGoThroughLargeBlocks) {
   OpenDatabase(database);
   InjectFileFault(0, 0);
   for (std::int64_t n = 1; n <= kRecords; ++n) {
-    database.buffer.bytes.fill(static_cast<char>('A' + n % 26));
-    WriteRecord(database, n);
+    WriteRecord(database, n, RecordOf(static_cast<char>('A' + n % 26)));
   }
   FlushFile(database.file);
   EXPECT_LT(FileOperationCount(), kRecords / 100);
   EXPECT_EQ(std::filesystem::file_size(kDatabaseName), kRecords * kRecordSize);
 
   InjectFileFault(0, 0);
-  EXPECT_EQ(NextFreeRecord(database, nullptr), kRecords + 1);
+  EXPECT_EQ(NextFree(database), kRecords + 1);
   EXPECT_LT(FileOperationCount(), 10);
-  ReadRecord(database, 12345);
-  EXPECT_EQ(BufferBytes(database), Record(static_cast<char>('A' + 12345 % 26)));
+  EXPECT_EQ(RecordAt(database, 12345), Record(static_cast<char>('A' + 12345 % 26)));
 }
 
 // Another program may cut the database or add to it while a block of it is in memory (mapped):
@@ -234,7 +241,7 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileItsBlockIsInMemoryIsReadAsItIsNow) {
     }
     EXPECT_EQ(n, c.lastRecord + 1);
     EXPECT_TRUE(AtEnd(database));
-    EXPECT_EQ(BufferBytes(database),
+    EXPECT_EQ(ShortRecordBytes(database),
               file.substr(static_cast<std::size_t>(c.lastRecord) * kRecordSize, c.partialBytes) +
                   std::string(kRecordSize - c.partialBytes, '\0'));
     CloseDatabase(database);

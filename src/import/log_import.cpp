@@ -1,5 +1,6 @@
 #include "import/log_import.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "console/screen_helpers.h"
@@ -7,7 +8,6 @@
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
 #include "import/log_claim.h"
-#include "import/log_directories.h"
 #include "import/log_echo.h"
 #include "import/log_line.h"
 #include "platform/failure.h"
@@ -140,13 +140,14 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   TextReader& reader = files.log.reader;
   LogEcho echo;
   std::string scratch;
+  TransferRecord record;
   do {
     do {
       const std::string_view line = ReadTextLineView(reader, scratch);
       PrintItem(console, files.archive, line, NewLine);
       EchoLine(console, echo, line);
-      SetRecordFromLogLine(files.database.buffer, line);
-      WriteRecord(files.database, next);
+      SetRecordFromLogLine(record, line);
+      WriteRecord(files.database, next, record);
       ++next;
     } while (!TextAtEnd(reader));
     FlushEcho(console, echo);
@@ -163,7 +164,9 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
 void LogImport(Console& console, const std::string& argument) {
   bool interactive = argument.empty();
   std::string directory = interactive ? AskForDirectory(console) : argument;
-  NoteLogDirectory(directory);
+  if (std::find(console.logDirectories.begin(), console.logDirectories.end(), directory) ==
+      console.logDirectories.end())
+    console.logDirectories.push_back(directory);
   Banner(console);
   // One import at a time per database: a second one changes nothing and ends with 55. A
   // journal is only looked at under the lock, so a running import's journal is never rolled back.

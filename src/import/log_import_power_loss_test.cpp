@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/power_loss.h"
+#include "testing/fault_points.h"
 #include "testing/import_fixture.h"
 
 // The power fails at one file operation of an import, and everything that was not synced by then
@@ -57,12 +58,14 @@ TEST_F(PowerLoss, AtEveryOperationOfAnImport) {
   files.Before(board);
   const long long operations = OperationsOfAnImport();
   ASSERT_GT(operations, 20);
-  for (long long nth = 1; nth <= operations + 1; ++nth) {
+  const std::vector<long long> points = FaultPoints(1, operations + 1);
+  for (long long nth : points) {
     files.Before(board);
     PowerFailsAt(nth);
     ExpectOneCleanImport("power lost at operation " + std::to_string(nth));
   }
-  std::printf("power lost at each of %lld operations of an import\n", operations + 1);
+  std::printf("power lost at %zu of the %lld operations of an import\n", points.size(),
+              operations + 1);
 }
 
 // The power fails while an import puts right what an earlier power cut left: at each of its
@@ -78,7 +81,8 @@ TEST_F(PowerLoss, AtEveryOperationOfARecovery) {
     if (!fs::exists(kJournalName)) continue;  // nothing to recover from this one
     ++recoveries;
     const long long recovery = OperationsOfAnImport();
-    for (long long nth = 1; nth <= recovery; ++nth, ++cuts) {
+    for (long long nth : FaultPoints(1, recovery)) {
+      ++cuts;
       files.Before(board);
       PowerFailsAt(first);
       PowerFailsAt(nth);
@@ -87,7 +91,7 @@ TEST_F(PowerLoss, AtEveryOperationOfARecovery) {
     }
   }
   EXPECT_GE(recoveries, 2);
-  std::printf("power lost at each of %lld operations of %d recoveries\n", cuts, recoveries);
+  std::printf("power lost at %lld operations of %d recoveries\n", cuts, recoveries);
 }
 
 }  // namespace

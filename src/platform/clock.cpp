@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/platform_state.h"
+
 namespace vintrel {
 
 namespace {
@@ -20,16 +22,6 @@ bool IsDateText(const char* text) {
   int day = (text[3] - '0') * 10 + (text[4] - '0');
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
-
-// A report asks for the date once per block of records. The text is kept with the span of seconds
-// from the day's local midnight to the next, so a call costs one clock read until the clock leaves
-// that span (at midnight, or when the system clock is set).
-struct DaySpan {
-  std::time_t from = 0;
-  std::time_t until = 0;  // empty span: nothing kept yet
-  char text[40] = {};
-  std::size_t length = 0;
-};
 
 std::time_t LocalMidnight(std::tm day, int daysLater) {
   day.tm_mday += daysLater;
@@ -55,12 +47,14 @@ void ReadDate(DaySpan& span, std::time_t now) {
   }
 }
 
-// One kept day for the whole program, read by every date hook and every scan.
-DaySpan keptDay;
-
+// One kept day for the whole program, read by every date hook and every scan. A report asks for
+// the date once per block of records. The text is kept with the span of seconds from the day's
+// local midnight to the next, so a call costs one clock read until the clock leaves that span (at
+// midnight, or when the system clock is set).
 std::string_view DayAt(std::time_t now) {
-  if (now < keptDay.from || now >= keptDay.until) ReadDate(keptDay, now);
-  return std::string_view(keptDay.text, keptDay.length);
+  DaySpan& kept = Platform().today;
+  if (now < kept.from || now >= kept.until) ReadDate(kept, now);
+  return std::string_view(kept.text, kept.length);
 }
 
 // The coarse clock is read from memory without entering the kernel; its few milliseconds of

@@ -1,6 +1,8 @@
 #include <cerrno>
 
 #include "platform/failure.h"
+#include "platform/failure_record.h"
+#include "platform/file_internal.h"
 #include "platform/file_layer.h"
 
 // The one translation of errno into a FailureCode. Operations fall into groups that give the same
@@ -81,6 +83,16 @@ int FailureCodeForErrno(FileOp op, int error, bool isPrinter) {
   for (const ErrnoRow& row : kDiskTable)
     if (row.error == error) return row.code[group];
   return kDiskOther[group];
+}
+
+void RaiseFileFailure(FileOp op, int error, std::string_view given, std::string_view resolved,
+                      bool isPrinter, int code) {
+  NoteFileFailure(op, error, given, resolved, isPrinter);
+  RaiseFailure(code != 0 ? code : FailureCodeForErrno(op, error, isPrinter));
+}
+
+void RaiseFileFailure(FileOp op, int error, const OpenSlot& slot) {
+  RaiseFileFailure(op, error, slot.given, slot.path, slot.isPrinter);
 }
 
 }  // namespace vintrel

@@ -1,29 +1,21 @@
 #include "platform/failure_record.h"
 
-#include <array>
-
 #include "platform/failure.h"
+#include "platform/platform_state.h"
 
 namespace vintrel {
 
 namespace {
 
-FileFailureNote pending;
-bool hasPending = false;
+FailureNotes& Notes() {
+  return Platform().failures;
+}
 
-// The newest notes, oldest overwritten first; a failure path raises only a few.
-std::array<FileFailureNote, 8> recent;
-std::size_t recentCount = 0;
-
-FileFailureNote held;
-bool isHeld = false;
-
-PrinterCommandEnd printerCommand;
-
-const FileFailureNote* NewestWithCode(int code) {
-  std::size_t kept = recentCount < recent.size() ? recentCount : recent.size();
+const FileFailureNote* NewestWithCode(const FailureNotes& notes, int code) {
+  std::size_t kept =
+      notes.recentCount < notes.recent.size() ? notes.recentCount : notes.recent.size();
   for (std::size_t back = 1; back <= kept; ++back) {
-    const FileFailureNote& note = recent[(recentCount - back) % recent.size()];
+    const FileFailureNote& note = notes.recent[(notes.recentCount - back) % notes.recent.size()];
     if (note.code == code) return &note;
   }
   return nullptr;
@@ -33,35 +25,40 @@ const FileFailureNote* NewestWithCode(int code) {
 
 void NoteFileFailure(FileOp op, int error, std::string_view given, std::string_view resolved,
                      bool isPrinter) {
-  pending = FileFailureNote{0, op, error, std::string(given), std::string(resolved), isPrinter, ""};
-  hasPending = true;
+  FailureNotes& notes = Notes();
+  notes.pending =
+      FileFailureNote{0, op, error, std::string(given), std::string(resolved), isPrinter, ""};
+  notes.hasPending = true;
 }
 
 void BindFailureNote(int code) {
-  if (!hasPending) return;
-  hasPending = false;
-  pending.code = code;
-  recent[recentCount++ % recent.size()] = pending;
+  FailureNotes& notes = Notes();
+  if (!notes.hasPending) return;
+  notes.hasPending = false;
+  notes.pending.code = code;
+  notes.recent[notes.recentCount++ % notes.recent.size()] = notes.pending;
 }
 
 void HoldFailureNote(int code, const char* reason) {
-  if (isHeld) return;
+  FailureNotes& notes = Notes();
+  if (notes.isHeld) return;
   if (reason != nullptr) {
-    held = FileFailureNote{};
-    held.code = code;
-    held.reason = reason;
-    isHeld = true;
+    notes.held = FileFailureNote{};
+    notes.held.code = code;
+    notes.held.reason = reason;
+    notes.isHeld = true;
     return;
   }
-  const FileFailureNote* note = NewestWithCode(code);
-  held = note != nullptr ? *note : FileFailureNote{};
-  held.code = note != nullptr ? code : 0;
-  isHeld = true;
+  const FileFailureNote* note = NewestWithCode(notes, code);
+  notes.held = note != nullptr ? *note : FileFailureNote{};
+  notes.held.code = note != nullptr ? code : 0;
+  notes.isHeld = true;
 }
 
 const FileFailureNote* FileFailureNoteFor(int code) {
-  if (isHeld) return held.code == code ? &held : nullptr;
-  return NewestWithCode(code);
+  const FailureNotes& notes = Notes();
+  if (notes.isHeld) return notes.held.code == code ? &notes.held : nullptr;
+  return NewestWithCode(notes, code);
 }
 
 void RaiseStreamFailure(FileOp op, int error, std::string_view stream, int code) {
@@ -70,18 +67,12 @@ void RaiseStreamFailure(FileOp op, int error, std::string_view stream, int code)
 }
 
 void NotePrinterCommandEnd(std::string_view command, int waitStatus, std::string_view lastLine) {
-  printerCommand = PrinterCommandEnd{true, std::string(command), waitStatus, std::string(lastLine)};
+  Notes().printerCommand =
+      PrinterCommandEnd{true, std::string(command), waitStatus, std::string(lastLine)};
 }
 
 const PrinterCommandEnd& LastPrinterCommandEnd() {
-  return printerCommand;
-}
-
-void ClearFailureRecord() {
-  hasPending = false;
-  recentCount = 0;
-  isHeld = false;
-  printerCommand = PrinterCommandEnd{};
+  return Notes().printerCommand;
 }
 
 }  // namespace vintrel

@@ -49,7 +49,4 @@ const FileFailureNote* FileFailureNoteFor(int code);
 void NotePrinterCommandEnd(std::string_view command, int waitStatus, std::string_view lastLine);
 const PrinterCommandEnd& LastPrinterCommandEnd();
 
-// For tests: forget everything noted.
-void ClearFailureRecord();
-
 }  // namespace vintrel

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_layer.h"
@@ -13,6 +15,9 @@
 // What the pieces of the file layer share: the counted system calls and the open-file table.
 
 namespace vintrel {
+
+// Shows the screen before an operation that may take long (the hook SetBeforeBlocking set).
+void BeforeBlocking();
 
 // Counts one operation and returns the injected errno for it, or 0.
 int BeginFileOperation();
@@ -34,6 +39,24 @@ long CountedCall(Call call) {
     if (result != -1 || errno != EINTR) return result;
     CheckInterrupt();
   }
+}
+
+// The one loop that writes a whole text: writeSome(data, size, done) writes a part of what is
+// left, `done` bytes in, and returns what write(2) returns. Returns how many were written: all,
+// or fewer with errno set. A part that takes nothing ends it with ENOSPC instead of a spin.
+template <typename WriteSome>
+std::size_t WriteAllWith(std::string_view bytes, WriteSome writeSome) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    long n = writeSome(bytes.data() + done, bytes.size() - done, done);
+    if (n == -1) return done;
+    if (n == 0) {
+      errno = ENOSPC;
+      return done;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
 }
 
 // Lists a directory as one operation; returns 0 or the errno.
@@ -79,6 +102,8 @@ OpenSlot& TakeSlot(int index);
 OpenSlot& SlotOf(FileId file);  // 52 for an id that is not open
 
 [[noreturn]] void RaiseFileFailure(FileOp op, int error, const OpenSlot& slot);
+// fstat of an open file, counted; a failure is raised.
+struct stat StatusOf(const OpenSlot& slot);
 
 // After the command behind a pipe has ended: notes its status and the last line of its errors.
 void NoteCommandEnd(OpenSlot& slot, int waitStatus);

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "platform/before_blocking.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
@@ -18,26 +17,14 @@ namespace {
 
 // Writes all of `bytes` at `offset` (streams: where they stand); returns how many were written
 // before a failure, with errno set, or all of them.
-std::size_t WriteAll(const OpenSlot& slot, std::int64_t offset, const char* bytes,
-                     std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
+std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_view bytes) {
+  return WriteAllWith(bytes, [&](const char* data, std::size_t left, std::size_t done) {
     // A signal that cut a write short is not waited past: a pipe that takes nothing more would
     // block the next write for good.
     if (done > 0) CheckInterrupt();
-    const char* data = bytes + done;
-    std::size_t left = size - done;
-    long n = slot.isStream
-                 ? CountedCall([&] { return write(slot.fd, data, left); })
-                 : CountedCall([&] { return pwrite(slot.fd, data, left, offset + done); });
-    if (n == -1) return done;
-    if (n == 0) {  // no progress and no reason given: the medium takes no more
-      errno = ENOSPC;
-      return done;
-    }
-    done += n;
-  }
-  return done;
+    return slot.isStream ? CountedCall([&] { return write(slot.fd, data, left); })
+                         : CountedCall([&] { return pwrite(slot.fd, data, left, offset + done); });
+  });
 }
 
 // Bytes a file collects before they are handed to the disk ahead of its sync.
@@ -66,10 +53,7 @@ void FlushSlot(OpenSlot& slot) {
     // The end mark and the bytes behind it go before the first new byte lands. Looked for again:
     // another program appending to the same file may have cut it meanwhile.
     std::int64_t mark = AppendTextStart(slot);
-    struct stat status;
-    if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
-      RaiseFileFailure(FileOp::kStat, errno, slot);
-    if (mark < status.st_size) {
+    if (mark < StatusOf(slot).st_size) {
       if (CountedCall([&] { return ftruncate(slot.fd, mark); }) == -1)
         RaiseFileFailure(FileOp::kTruncate, errno, slot);
       RecordTruncated(slot.fd, mark);
@@ -79,7 +63,7 @@ void FlushSlot(OpenSlot& slot) {
   }
   std::size_t done = 0;
   try {
-    done = WriteAll(slot, slot.pendingStart, slot.pending.data(), slot.pending.size());
+    done = WriteSlotAt(slot, slot.pendingStart, slot.pending);
   } catch (const Failure&) {
     // Interrupted by a signal: closing must not block on the same write again.
     slot.pending.clear();
@@ -172,7 +156,7 @@ void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes) {
   bool appending = slot.mode == OpenMode::kAppendText;
   int flags = appending ? fcntl(slot.fd, F_GETFL) : 0;
   if (appending) fcntl(slot.fd, F_SETFL, flags & ~O_APPEND);
-  std::size_t done = WriteAll(slot, offset, bytes.data(), bytes.size());
+  std::size_t done = WriteSlotAt(slot, offset, bytes);
   int error = errno;
   if (appending) fcntl(slot.fd, F_SETFL, flags);
   if (done < bytes.size()) RaiseFileFailure(FileOp::kWrite, error, slot);
@@ -181,10 +165,7 @@ void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes) {
 std::int64_t FileLength(FileId file) {
   OpenSlot& slot = SlotOf(file);
   FlushSlot(slot);
-  struct stat status;
-  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
-    RaiseFileFailure(FileOp::kStat, errno, slot);
-  return status.st_size;
+  return StatusOf(slot).st_size;
 }
 
 std::int64_t WritePosition(FileId file) {
@@ -212,6 +193,15 @@ void TruncateFile(FileId file, std::int64_t length) {
 
 void DiscardBufferedWrites(FileId file) {
   SlotOf(file).pending.clear();
+}
+
+std::size_t WriteAll(int fd, std::string_view bytes) {
+  return WriteAllWith(bytes, [fd](const char* data, std::size_t left, std::size_t) {
+    for (;;) {
+      ssize_t n = write(fd, data, left);
+      if (n != -1 || errno != EINTR) return static_cast<long>(n);
+    }
+  });
 }
 
 }  // namespace vintrel

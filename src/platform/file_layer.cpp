@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/before_blocking.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/platform_state.h"
 
 // The open-file table, opening and closing.
 
@@ -20,18 +20,17 @@ namespace vintrel {
 
 namespace {
 
-OpenSlot table[kFileSlots];
-// Counts the openings, so that every id is new: a closed one can never name a later file.
-int openings = 0;
+FileTable& Table() {
+  return Platform().files;
+}
+
 constexpr int kGenerations = (1 << 30) / kFileSlots;
 
 // How far back from the end of a text file an end-of-file mark is looked for when appending.
 constexpr std::int64_t kEndMarkWindow = 128;
 
 std::int64_t SizeOf(const OpenSlot& slot, bool& regular) {
-  struct stat status;
-  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
-    RaiseFileFailure(FileOp::kStat, errno, slot);
+  const struct stat status = StatusOf(slot);
   regular = S_ISREG(status.st_mode);
   return status.st_size;
 }
@@ -143,39 +142,42 @@ int CloseSlot(OpenSlot& slot) {
 
 int FreeSlot() {
   for (int index = 0; index < kFileSlots; ++index)
-    if (!table[index].inUse) return index;
+    if (!Table().slots[index].inUse) return index;
   RaiseFailure(kTooManyFiles);
 }
 
 OpenSlot& TakeSlot(int index) {
-  openings = (openings + 1) % kGenerations;
-  table[index] = OpenSlot{};
-  table[index].inUse = true;
-  table[index].id = openings * kFileSlots + index;
-  return table[index];
+  FileTable& table = Table();
+  table.openings = (table.openings + 1) % kGenerations;
+  OpenSlot& slot = table.slots[index];
+  slot = OpenSlot{};
+  slot.inUse = true;
+  slot.id = table.openings * kFileSlots + index;
+  return slot;
 }
 
 OpenSlot& SlotOf(FileId file) {
   if (file < 0) RaiseFailure(kBadFileNameOrNumber);
-  OpenSlot& slot = table[file % kFileSlots];
+  OpenSlot& slot = Table().slots[file % kFileSlots];
   if (!slot.inUse || slot.id != file) RaiseFailure(kBadFileNameOrNumber);
   return slot;
 }
 
-FileIdentity IdentityOf(FileId file) {
-  OpenSlot& slot = SlotOf(file);
+struct stat StatusOf(const OpenSlot& slot) {
   struct stat status;
   if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
     RaiseFileFailure(FileOp::kStat, errno, slot);
+  return status;
+}
+
+FileIdentity IdentityOf(FileId file) {
+  const struct stat status = StatusOf(SlotOf(file));
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                       static_cast<std::uint64_t>(status.st_ino)};
 }
 
 bool WrittenOnlyByUs(FileId file) {
-  OpenSlot& slot = SlotOf(file);
-  struct stat status;
-  if (CountedCall([&] { return fstat(slot.fd, &status); }) == -1)
-    RaiseFileFailure(FileOp::kStat, errno, slot);
+  const struct stat status = StatusOf(SlotOf(file));
   bool owner = status.st_uid == geteuid() || status.st_uid == 0;
   return owner && (status.st_mode & S_IWOTH) == 0;
 }
@@ -256,7 +258,7 @@ void CloseFile(FileId file) {
 
 void CloseAllFiles() {
   int first = 0;
-  for (OpenSlot& slot : table) {
+  for (OpenSlot& slot : Table().slots) {
     if (!slot.inUse) continue;
     int code = CloseSlot(slot);
     if (first == 0) first = code;
@@ -265,8 +267,26 @@ void CloseAllFiles() {
 }
 
 void CloseAllFilesQuietly() {
-  for (OpenSlot& slot : table)
+  for (OpenSlot& slot : Table().slots)
     if (slot.inUse) CloseSlot(slot);
+}
+
+void SetBeforeBlocking(std::function<void()> hook) {
+  Table().beforeBlocking = std::move(hook);
+}
+
+void BeforeBlocking() {
+  if (Table().beforeBlocking) Table().beforeBlocking();
+}
+
+int OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open by now, so open() returns exactly this one.
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened == -1) return FailureCodeForErrno(FileOp::kOpen, errno);
+  }
+  return 0;
 }
 
 }  // namespace vintrel

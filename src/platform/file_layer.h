@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,13 @@
 // Open files live in one table, so "close all files" (the main menu, the switch run, the error
 // trap) needs no list of its own. Writes are buffered in the table and reach the disk when the
 // buffer fills, on FlushFile, SyncFile and CloseFile.
+//
+// One unit in several files, which share file_internal.h and keep their state in
+// platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities, the
+// standard descriptors), file_io.cpp (reading and writing open files), file_map.cpp (mapped windows
+// on a file), file_names.cpp (renames, removes and looks at names), path_resolution.cpp (DOS
+// paths), printer_pipe.cpp (the printer and its command), errno_mapping.cpp (errno to FailureCode,
+// raising) and file_faults.cpp (the test hooks).
 
 namespace vintrel {
 
@@ -43,6 +51,13 @@ long long FileOperationCount();
 // without regard to letter case against what exists (an exact match first). Components that match
 // nothing are kept as given, so a file to be created is created under its given name.
 std::string ResolvePath(std::string_view path);
+// A resolved path split at its last "/": the directory ("." when the path has none, "/" for a
+// name in the root) and the last name. Slashes at the end are dropped first.
+struct PathParts {
+  std::string_view directory;
+  std::string_view name;
+};
+PathParts SplitPath(std::string_view path);
 
 enum class OpenMode {
   kRead,             // must exist
@@ -75,6 +90,17 @@ FileIdentity IdentityOf(FileId file);
 // the effective user or by root, and others may not write it.
 bool WrittenOnlyByUs(FileId file);
 
+// What is on the screen should be on the terminal before the program waits on the system: the
+// file layer calls the hook before an operation that may take long (opening, renaming, removing,
+// syncing). The view sets it from above; without one nothing happens.
+void SetBeforeBlocking(std::function<void()> hook);
+
+// A program started with descriptor 0, 1 or 2 closed would get its first data file as that
+// descriptor, and then write the screen into the database or read the database as keys. This
+// opens /dev/null on each of them that is closed; called before any file is opened. Returns 0,
+// or the FailureCode when /dev/null cannot be opened.
+int OpenClosedStandardDescriptors();
+
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(std::string_view path, OpenMode mode);
 // The import lock of a directory: exclusive, held until the returned file is closed, and dropped
@@ -87,6 +113,11 @@ FileId OpenPipe(std::string_view command);
 // The printer, chosen by the environment variable VINTREL_PRINTER: unset or empty, the device
 // /dev/lp0; "|command", OpenPipe(command); anything else, that file, appended (kAppendDevice).
 FileId OpenPrinter();
+
+// Writes all of `bytes` to a descriptor that is not a file of the table (standard output or
+// error), again after EINTR. Returns how many were written: all, or fewer with errno saying why.
+// A write that takes nothing is ENOSPC (the medium takes no more), never tried again.
+std::size_t WriteAll(int fd, std::string_view bytes);
 
 // Buffered write at the file's write position: 64 KiB are collected before they are written out.
 void WriteFile(FileId file, std::string_view bytes);
@@ -149,6 +180,5 @@ bool SameFile(std::string_view path, std::string_view other);
 // or anything else.
 enum class NameKind { kMissing, kLink, kOther };
 NameKind KindOfName(std::string_view path);
-std::vector<std::string> ListDirectory(std::string_view path);
 
 }  // namespace vintrel

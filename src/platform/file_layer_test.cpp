@@ -1,11 +1,16 @@
 #include "platform/file_layer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
+#include "platform/file_internal.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {
@@ -258,6 +263,59 @@ TEST_F(FileLayer, DiscardedBytesNeverReachTheFile) {
   TruncateFile(file, 2);
   CloseFile(file);
   EXPECT_EQ(ReadWholeFile(Path("data")), "01");
+}
+
+// Every whole-text write goes through one loop: what each part takes adds up, a failed part stops
+// it with its errno, and a part that takes nothing is a full medium, not a reason to try again.
+TEST(WriteAll, PartsFailuresAndAWriteThatTakesNothing) {
+  struct {
+    const char* name;
+    std::vector<long> parts;  // what each call would return; -1 fails with EIO
+    std::size_t written;
+    int error;  // 0: all written
+    std::size_t calls;
+  } cases[] = {
+      {"in one", {6}, 6, 0, 1},
+      {"in parts", {2, 3, 1}, 6, 0, 3},
+      {"a failure", {2, -1, 4}, 2, EIO, 2},
+      {"nothing taken", {4, 0, 2}, 4, ENOSPC, 2},
+  };
+  for (const auto& c : cases) {
+    std::size_t call = 0;
+    std::vector<std::size_t> offsets;
+    errno = 0;
+    std::size_t written = WriteAllWith("abcdef", [&](const char*, std::size_t, std::size_t done) {
+      offsets.push_back(done);
+      long n = c.parts.at(call++);
+      if (n == -1) errno = EIO;
+      return n;
+    });
+    EXPECT_EQ(written, c.written) << c.name;
+    if (c.error != 0) {
+      EXPECT_EQ(errno, c.error) << c.name;
+    }
+    EXPECT_EQ(call, c.calls) << c.name << ": no call after the one that stops it";
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+      EXPECT_GT(offsets[i], offsets[i - 1]) << c.name << ": each part goes on where the last ended";
+  }
+}
+
+TEST(WriteAll, ToADescriptor) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_EQ(WriteAll(ends[1], "line\n"), 5u);
+  char got[8] = {};
+  EXPECT_EQ(read(ends[0], got, sizeof got), 5);
+  EXPECT_STREQ(got, "line\n");
+  close(ends[0]);
+  close(ends[1]);
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  errno = 0;
+  EXPECT_EQ(WriteAll(full, "line\n"), 0u);
+  EXPECT_EQ(errno, ENOSPC);
+  close(full);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/ascii_text.h"
-#include "platform/before_blocking.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 
@@ -16,11 +15,8 @@ namespace vintrel {
 
 namespace {
 
-std::string ParentOf(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string ParentOf(std::string_view path) {
+  return std::string(SplitPath(path).directory);
 }
 
 }  // namespace
@@ -110,8 +106,7 @@ bool StatIfExists(const std::string& resolved, struct stat& status) {
 }
 
 std::string LastComponent(const std::string& resolved) {
-  std::size_t slash = resolved.rfind('/');
-  return UpperCased(slash == std::string::npos ? resolved : resolved.substr(slash + 1));
+  return UpperCased(SplitPath(resolved).name);
 }
 
 }  // namespace
@@ -140,14 +135,6 @@ NameKind KindOfName(std::string_view path) {
     return S_ISLNK(status.st_mode) ? NameKind::kLink : NameKind::kOther;
   if (errno == ENOENT || errno == ENOTDIR) return NameKind::kMissing;
   RaiseFileFailure(FileOp::kStat, errno, path, resolved);
-}
-
-std::vector<std::string> ListDirectory(std::string_view path) {
-  std::string resolved = ResolvePath(path);
-  std::vector<std::string> names;
-  int error = ReadDirectoryEntries(resolved.empty() ? "." : resolved, names);
-  if (error != 0) RaiseFileFailure(FileOp::kList, error, path, resolved);
-  return names;
 }
 
 }  // namespace vintrel

@@ -9,6 +9,8 @@ namespace vintrel {
 
 namespace {
 
+// The one mutable value of the platform outside its state record (platform_state.h): a signal
+// handler may touch nothing but a volatile sig_atomic_t of its own.
 volatile std::sig_atomic_t pendingSignal = 0;
 
 extern "C" void NoteSignal(int signo) {

@@ -1,7 +1,5 @@
 #include "platform/locale_text.h"
 
-#include <langinfo.h>
-
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -68,12 +66,6 @@ std::string TextForLocale(std::string_view text) {
     }
   }
   return out;
-}
-
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace vintrel

@@ -19,7 +19,4 @@ std::string TextFromLocale(std::string_view text);
 // unchanged.
 std::string TextForLocale(std::string_view text);
 
-// Whether the locale's character set is UTF-8 (the terminal can show every glyph).
-bool LocaleIsUtf8();
-
 }  // namespace vintrel

@@ -45,7 +45,6 @@ TEST(LocaleText, WhatHasNoCounterpartStaysAsItWas) {
 TEST(LocaleText, Latin1LocaleConvertsWhatItHasAndKeepsTheRest) {
   LocaleScope locale(kLatin1Locale);
   SKIP_WITHOUT_LOCALE(locale, kLatin1Locale);
-  EXPECT_FALSE(LocaleIsUtf8());
   EXPECT_EQ(TextFromLocale("\xE9t\xE9"), "\x82t\x82");
   EXPECT_EQ(TextForLocale("\x82t\x82"), "\xE9t\xE9");
   EXPECT_EQ(TextForLocale("\xC9"), "\xC9") << "no box drawing in Latin-1";
@@ -54,7 +53,6 @@ TEST(LocaleText, Latin1LocaleConvertsWhatItHasAndKeepsTheRest) {
 TEST(LocaleText, TheCLocaleChangesNothing) {
   LocaleScope locale("C");
   ASSERT_TRUE(locale.available);
-  EXPECT_FALSE(LocaleIsUtf8());
   EXPECT_EQ(TextFromLocale("\xC3\xA9\x82"), "\xC3\xA9\x82");
   EXPECT_EQ(TextForLocale("\x82"), "\x82");
 }

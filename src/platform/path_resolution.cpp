@@ -1,3 +1,6 @@
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/ascii_text.h"
@@ -10,6 +13,31 @@
 // locale's character set.
 
 namespace vintrel {
+
+int ReadDirectoryEntries(const std::string& path, std::vector<std::string>& names) {
+  long result = CountedCall([&]() -> long {
+    names.clear();
+    DIR* directory = opendir(path.c_str());
+    if (directory == nullptr) return -1;
+    for (;;) {
+      errno = 0;
+      dirent* entry = readdir(directory);
+      if (entry == nullptr) break;
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    int readError = errno;
+    closedir(directory);
+    if (readError == 0) return 0;
+    names.clear();
+    errno = readError;
+    return -1;
+  });
+  if (result == -1) return errno;
+  // Sorted, so that a name matched without regard to case is chosen the same way every time.
+  std::sort(names.begin(), names.end());
+  return 0;
+}
 
 namespace {
 
@@ -76,6 +104,13 @@ std::string ResolvePath(std::string_view typedPath) {
   }
   if (trailing && !resolved.empty() && resolved.back() != '/') resolved += '/';
   return resolved;
+}
+
+PathParts SplitPath(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", path};
+  return {slash == 0 ? path.substr(0, 1) : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 }  // namespace vintrel

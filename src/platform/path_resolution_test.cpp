@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "testing/test_temp_dir.h"
 
@@ -28,6 +30,13 @@ class PathResolution : public TempDirTest {
     TempDirTest::TearDown();
   }
   fs::path previous;
+  // The names in the board directory, as the system holds them.
+  std::vector<std::string> BoardNames() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Path("bbs/board")))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
 };
 
 struct ResolveCase {
@@ -51,6 +60,26 @@ const ResolveCase kResolveCases[] = {
     {"", ""},
 };
 
+TEST(SplitPath, DirectoryAndLastName) {
+  struct {
+    const char* path;
+    const char* directory;
+    const char* name;
+  } cases[] = {
+      {"bbs/board/DOWNLOAD.TXT", "bbs/board", "DOWNLOAD.TXT"},
+      {"DOWNLOAD.TXT", ".", "DOWNLOAD.TXT"},
+      {"/DOWNLOAD.TXT", "/", "DOWNLOAD.TXT"},
+      {"bbs/board/", "bbs", "board"},
+      {"/", "/", ""},
+      {"", ".", ""},
+  };
+  for (const auto& c : cases) {
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(parts.directory, c.directory) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+  }
+}
+
 TEST_F(PathResolution, RelativePathsFromTheCurrentDirectory) {
   for (const ResolveCase& c : kResolveCases) EXPECT_EQ(ResolvePath(c.given), c.resolved) << c.given;
 }
@@ -67,12 +96,12 @@ TEST_F(PathResolution, NameOperationsFindFilesWhateverTheCase) {
   EXPECT_TRUE(FileExists("BBS\\BOARD\\DOWNLOAD.TXT"));
   EXPECT_FALSE(FileExists("BBS\\BOARD\\DOWNLOAD.OLD"));
   EXPECT_FALSE(FileExists("NODIR\\DOWNLOAD.OLD"));
-  EXPECT_EQ(ListDirectory("Bbs\\Board"), std::vector<std::string>{"Download.TXT"});
+  EXPECT_EQ(BoardNames(), std::vector<std::string>{"Download.TXT"});
 
   RenameFile("bbs\\board\\download.txt", "BBS\\BOARD\\Download.OLD");
   EXPECT_EQ(ReadWholeFile(Path("bbs/board/Download.OLD")), "log");
   RemoveFile("bbs\\board\\DOWNLOAD.OLD");
-  EXPECT_EQ(ListDirectory("bbs\\board"), std::vector<std::string>{});
+  EXPECT_EQ(BoardNames(), std::vector<std::string>{});
 }
 
 TEST_F(PathResolution, RenamingWithoutReplaceLeavesATakenNameAlone) {
@@ -85,7 +114,7 @@ TEST_F(PathResolution, RenamingWithoutReplaceLeavesATakenNameAlone) {
   EXPECT_EQ(ReadWholeFile(Path("bbs/board/DOWNLOAD.$$$")), "claimed");
   fs::remove(Path("bbs/board/Download.TXT"));
   RenameFileNoReplace("BBS\\BOARD\\DOWNLOAD.$$$", "bbs\\board\\DOWNLOAD.TXT");
-  EXPECT_EQ(ListDirectory("bbs\\board"), std::vector<std::string>{"DOWNLOAD.TXT"});
+  EXPECT_EQ(BoardNames(), std::vector<std::string>{"DOWNLOAD.TXT"});
   EXPECT_EQ(FailureOf([] { RenameFileNoReplace("bbs\\gone", "bbs\\new"); }), kFileNotFound);
 }
 
@@ -93,8 +122,6 @@ TEST_F(PathResolution, NameOperationFailures) {
   EXPECT_EQ(FailureOf([] { RemoveFile("bbs\\board\\download.txt.gone"); }), kFileNotFound);
   EXPECT_EQ(FailureOf([] { RemoveFile("nodir\\download.txt"); }), kPathNotFound);
   EXPECT_EQ(FailureOf([] { RenameFile("bbs\\gone.txt", "bbs\\new.txt"); }), kFileNotFound);
-  EXPECT_EQ(FailureOf([] { ListDirectory("nodir"); }), kPathNotFound);
-  EXPECT_EQ(FailureOf([] { ListDirectory("report.txt"); }), kPathNotFound);
 }
 
 }  // namespace

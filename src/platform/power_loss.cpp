@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_internal.h"
+#include "platform/platform_state.h"
 
 namespace vintrel {
 
@@ -19,30 +20,15 @@ namespace vintrel {
 
 namespace {
 
-using Inode = std::pair<std::uint64_t, std::uint64_t>;
+using Inode = PowerLossRecord::Inode;
+using DirectoryOp = PowerLossRecord::DirectoryOp;
 
-struct DirectoryOp {
-  enum Kind { kCreate, kRename, kRemove } kind;
-  std::string directory;
-  std::string path;
-  std::string to;       // kRename
-  std::string content;  // kRemove: what the disk holds of the file
-  std::string kept;     // kRemove: a second link to the removed file, or empty
-};
-
-struct Record {
-  bool active = false;
-  std::map<Inode, std::int64_t> synced;
-  std::vector<DirectoryOp> unsynced;
-  std::set<std::string> paths;
-};
-
-Record record;
+PowerLossRecord& TheRecord() {
+  return Platform().powerLoss;
+}
 
 std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return std::string(SplitPath(path).directory);
 }
 
 bool StatPath(const std::string& path, struct stat& status) {
@@ -55,7 +41,7 @@ Inode InodeOf(const struct stat& status) {
 
 // The synced length of a file, first met as it is.
 std::int64_t& SyncedLength(const struct stat& status) {
-  auto [at, added] = record.synced.try_emplace(InodeOf(status), status.st_size);
+  auto [at, added] = TheRecord().synced.try_emplace(InodeOf(status), status.st_size);
   return at->second;
 }
 
@@ -79,40 +65,40 @@ void DropKeptLinks(const std::vector<DirectoryOp>& ops) {
 }  // namespace
 
 void StartPowerLossRecord() {
-  DropKeptLinks(record.unsynced);
-  record = Record{};
-  record.active = true;
+  DropKeptLinks(TheRecord().unsynced);
+  TheRecord() = PowerLossRecord{};
+  TheRecord().active = true;
 }
 
 void StopPowerLossRecord() {
-  DropKeptLinks(record.unsynced);
-  record = Record{};
+  DropKeptLinks(TheRecord().unsynced);
+  TheRecord() = PowerLossRecord{};
 }
 
 bool PowerLossNameExists(const std::string& path) {
   struct stat status;
-  return record.active && lstat(path.c_str(), &status) == 0;
+  return TheRecord().active && lstat(path.c_str(), &status) == 0;
 }
 
 void RecordOpened(const std::string& path, int fd, bool existed) {
-  if (!record.active) return;
+  if (!TheRecord().active) return;
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-  record.paths.insert(path);
+  TheRecord().paths.insert(path);
   std::int64_t& synced = SyncedLength(status);
   if (existed) return;
   synced = 0;
-  record.unsynced.push_back({DirectoryOp::kCreate, DirectoryOf(path), path, "", "", ""});
+  TheRecord().unsynced.push_back({DirectoryOp::kCreate, DirectoryOf(path), path, "", "", ""});
 }
 
 void RecordSynced(int fd) {
-  if (!record.active) return;
+  if (!TheRecord().active) return;
   struct stat status;
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) SyncedLength(status) = status.st_size;
 }
 
 void RecordTruncated(int fd, std::int64_t length) {
-  if (!record.active) return;
+  if (!TheRecord().active) return;
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
   std::int64_t& synced = SyncedLength(status);
@@ -120,25 +106,25 @@ void RecordTruncated(int fd, std::int64_t length) {
 }
 
 void RecordRename(const std::string& from, const std::string& to) {
-  if (!record.active) return;
-  record.paths.insert(to);
-  record.unsynced.push_back({DirectoryOp::kRename, DirectoryOf(to), from, to, "", ""});
+  if (!TheRecord().active) return;
+  TheRecord().paths.insert(to);
+  TheRecord().unsynced.push_back({DirectoryOp::kRename, DirectoryOf(to), from, to, "", ""});
 }
 
 // A remove that a power cut undoes gives the name back to the same file (device and inode), as
 // a disk does: a second link keeps the file until then.
 void RecordRemove(const std::string& path) {
-  if (!record.active) return;
-  std::string kept = path + ".power-loss-kept-" + std::to_string(record.unsynced.size());
+  if (!TheRecord().active) return;
+  std::string kept = path + ".power-loss-kept-" + std::to_string(TheRecord().unsynced.size());
   unlink(kept.c_str());
   if (link(path.c_str(), kept.c_str()) != 0) kept.clear();
-  record.unsynced.push_back(
+  TheRecord().unsynced.push_back(
       {DirectoryOp::kRemove, DirectoryOf(path), path, "", SyncedContent(path), kept});
 }
 
 void RecordDirectorySynced(const std::string& directory) {
-  if (!record.active) return;
-  std::erase_if(record.unsynced, [&](const DirectoryOp& op) {
+  if (!TheRecord().active) return;
+  std::erase_if(TheRecord().unsynced, [&](const DirectoryOp& op) {
     if (op.directory != directory) return false;
     if (!op.kept.empty()) unlink(op.kept.c_str());
     return true;
@@ -146,41 +132,40 @@ void RecordDirectorySynced(const std::string& directory) {
 }
 
 void LoseUnsyncedState() {
-  if (!record.active) return;
-  for (auto op = record.unsynced.rbegin(); op != record.unsynced.rend(); ++op) {
+  if (!TheRecord().active) return;
+  for (auto op = TheRecord().unsynced.rbegin(); op != TheRecord().unsynced.rend(); ++op) {
     switch (op->kind) {
       case DirectoryOp::kCreate:
         unlink(op->path.c_str());
         break;
       case DirectoryOp::kRename:
         rename(op->to.c_str(), op->path.c_str());
-        record.paths.insert(op->path);
+        TheRecord().paths.insert(op->path);
         break;
       case DirectoryOp::kRemove: {
         if (!op->kept.empty() && rename(op->kept.c_str(), op->path.c_str()) == 0) {
-          record.paths.insert(op->path);
+          TheRecord().paths.insert(op->path);
           break;
         }
         int fd = open(op->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
-          ssize_t written = write(fd, op->content.data(), op->content.size());
-          (void)written;
+          WriteAll(fd, op->content);
           close(fd);
         }
         struct stat status;
         if (StatPath(op->path, status)) SyncedLength(status) = status.st_size;
-        record.paths.insert(op->path);
+        TheRecord().paths.insert(op->path);
         break;
       }
     }
   }
-  DropKeptLinks(record.unsynced);
-  record.unsynced.clear();
-  for (const std::string& path : record.paths) {
+  DropKeptLinks(TheRecord().unsynced);
+  TheRecord().unsynced.clear();
+  for (const std::string& path : TheRecord().paths) {
     struct stat status;
     if (!StatPath(path, status)) continue;
-    auto synced = record.synced.find(InodeOf(status));
-    if (synced != record.synced.end() && status.st_size > synced->second)
+    auto synced = TheRecord().synced.find(InodeOf(status));
+    if (synced != TheRecord().synced.end() && status.st_size > synced->second)
       truncate(path.c_str(), synced->second);
   }
   StartPowerLossRecord();

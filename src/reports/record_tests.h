@@ -4,10 +4,8 @@
 
 #include "console/console.h"
 #include "database/transfer_record.h"
-#include "reports/file_name_match.h"
-#include "reports/record_dates.h"
+#include "reports/record_match.h"
 #include "reports/report_style.h"
-#include "reports/user_name_match.h"
 
 // Each report's record test as a small value called on the 62 bytes of a record where they lie in
 // the read block. The frame picks the test once per scan and runs a scan loop made for it, so the

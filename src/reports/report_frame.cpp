@@ -5,9 +5,9 @@
 
 #include "console/listing_look_back.h"
 #include "console/screen_helpers.h"
+#include "database/import_journal.h"
 #include "database/transfer_database.h"
 #include "platform/file_layer.h"
-#include "reports/data_files.h"
 #include "reports/record_tests.h"
 
 namespace vintrel {
@@ -29,6 +29,22 @@ constexpr int kWorkingRow = 19;
 constexpr int kDotsTop = 20;
 constexpr int kDotsBottom = 24;
 
+// A report appended to the database, the journal or one of the board's log files would damage it
+// for good, so the file prompt never takes one of them: TALVEX.DAT, TALVEX.JNL, and the log, the
+// claimed log and the archive of the current directory or of a directory that an import of this
+// run took its log from; the same file by device and inode, whatever the path, letter case or link.
+bool NamesDataFile(const Console& console, std::string_view path) {
+  for (const char* name : {kDatabaseName, kJournalName})
+    if (SameFile(path, name)) return true;
+  for (const char* name : kLogFileNames)
+    if (SameFile(path, name)) return true;
+  for (const std::string& directory : console.logDirectories) {
+    for (const char* name : kLogFileNames)
+      if (SameFile(path, directory + "\\" + name)) return true;
+  }
+  return false;
+}
+
 std::string OutputMenu(Console& console) {
   int row = kMenuTopRow;
   for (const char* entry : kMenuEntries) {
@@ -49,7 +65,7 @@ void ReportFilePrompt(Console& console, const FilePromptStyle& prompt, ReportRun
     if (prompt.bannerAfterEachTry) Banner(console);
     for (int i = 0; i < prompt.rowsClearedAfterEachTry; ++i) ClearRow(console, kFilePromptRow + i);
     // A data file is refused in the same way, so that no report can damage it.
-  } while (run.fileName.size() < kShortestFileName || NamesDataFile(run.fileName));
+  } while (run.fileName.size() < kShortestFileName || NamesDataFile(console, run.fileName));
 }
 
 const ListingStyle& ListingOf(const ReportStyle& style, ReportTarget target) {
@@ -130,22 +146,24 @@ PassSteps PassStepsOf(const ListingStyle& listing) {
           listing.dot == DotPlace::kDotAtEndOfPass};
 }
 
-// A hit is copied into the record buffer, which the hit line reads; other records stay where
-// they lie in the block.
+// The hit line of a record that passed the test: the record is copied out of the block for it;
+// the others stay where they lie.
+void HitLine(Console& console, const ReportStyle& style, OutputChannel& out, ReportRun& run,
+             const char* record) {
+  TransferRecord hit;
+  std::memcpy(hit.bytes.data(), record, kRecordSize);
+  style.hitLine(console, out, hit, run);
+  ++run.hitCount;
+}
+
 template <typename Test>
 void Pass(Console& console, const ReportStyle& style, const PassSteps& steps, OutputChannel& out,
-          TransferDatabase& database, ReportRun& run, Test& test, const char* record) {
+          ReportRun& run, Test& test, const char* record) {
   if (steps.dotBeforeRead) ProgressDot(console);
   if (steps.scrollPause) ScrollPause(console);
   if (steps.swallowKeys) PollKey(console);
   if (steps.dotAfterRead) ProgressDot(console);
-  if (test(record)) {
-    if (record != database.buffer.bytes.data()) {
-      std::memcpy(database.buffer.bytes.data(), record, kRecordSize);
-    }
-    style.hitLine(console, out, database.buffer, run);
-    ++run.hitCount;
-  }
+  if (test(record)) HitLine(console, style, out, run, record);
   if (steps.dotAtEndOfPass) ProgressDot(console);
   ++run.recordNumber;
 }
@@ -162,9 +180,9 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
   while (!AtEnd(database)) {
     const RecordRun block = ReadRecords(database, run.recordNumber);
     if (block.count == 0) {
-      // The read came up short: one more pass, over what the buffer holds.
+      // The read came up short: one more pass, over what it found.
       StartBlock(test);
-      Pass(console, style, steps, out, database, run, test, database.buffer.bytes.data());
+      Pass(console, style, steps, out, run, test, database.shortRecord.bytes.data());
       continue;
     }
     const char* const end = block.bytes + block.count * kRecordSize;
@@ -172,17 +190,13 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
       // A key may hold a pass for any time: the clock is read on every pass.
       for (const char* record = block.bytes; record != end; record += kRecordSize) {
         StartBlock(test);
-        Pass(console, style, steps, out, database, run, test, record);
+        Pass(console, style, steps, out, run, test, record);
       }
       continue;
     }
     StartBlock(test);
     for (const char* record = block.bytes; record != end; record += kRecordSize) {
-      if (test(record)) {
-        std::memcpy(database.buffer.bytes.data(), record, kRecordSize);
-        style.hitLine(console, out, database.buffer, run);
-        ++run.hitCount;
-      }
+      if (test(record)) HitLine(console, style, out, run, record);
     }
     run.recordNumber += static_cast<std::int64_t>(block.count);
     if (dots) PrintDots(console, block.count);

@@ -6,6 +6,7 @@
 #include "testing/import_fixture.h"
 #include "testing/temp_directory.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 namespace vintrel {
 namespace {
@@ -24,9 +25,7 @@ TEST(EndToEnd, MenuAppearsInARealTerminalAndNineQuits) {
       << screen;
   tmux.Keys("x");  // any other key redraws the menu
   tmux.Keys("9");
-  for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForFile("status.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n");
 }
 
@@ -72,9 +71,7 @@ TEST(EndToEnd, ImportFromTheMenuInARealTerminal) {
   tmux.Keys("x");
   ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
   tmux.Keys("9");
-  for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForFile("status.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n");
   EXPECT_EQ(ReadWholeFile(kDatabaseName),
             RecordFor("(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3"));

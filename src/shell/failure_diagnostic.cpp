@@ -160,13 +160,7 @@ void WriteFailureDiagnostic(int status) {
   if (status == 0) return;
   std::string line = FailureDiagnostic(status) + "\n";
   // Standard error is the last place left to report to: a failure to write there cannot be told.
-  std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
-    if (n == -1 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  WriteAll(STDERR_FILENO, line);
 }
 
 }  // namespace vintrel

@@ -16,6 +16,7 @@
 #include "testing/temp_directory.h"
 #include "testing/test_temp_dir.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 namespace vintrel {
 namespace {
@@ -26,12 +27,10 @@ class FailureDiagnosticTest : public TempDirTest {
   void SetUp() override {
     InstallSignalHandlers();
     TempDirTest::SetUp();
-    ClearFailureRecord();
   }
   void TearDown() override {
     unsetenv("VINTREL_PRINTER");
     TempDirTest::TearDown();
-    ClearFailureRecord();
   }
 };
 
@@ -196,8 +195,7 @@ TEST(FailureDiagnosticProgram, InARealTerminalBelowTheMessage) {
   std::size_t message = screen.find("\n\n\nError - File / Path / Disk Error -\n");
   ASSERT_NE(message, std::string::npos) << screen;
   EXPECT_GT(screen.find(line), message) << screen;
-  for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitForFile("status.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=76\n");
 }
 

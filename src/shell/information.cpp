@@ -55,23 +55,14 @@ std::string InformationText(std::string_view firstArgument) {
 
 int WriteInformation(std::string_view firstArgument) {
   std::string text = InformationText(firstArgument);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n == -1 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = n == 0 ? ENOSPC : errno;
-      int code = FailureCodeForErrno(FileOp::kWrite, error);
-      std::string line =
-          "vintrel: cannot write to standard output: " + std::string(std::strerror(error)) +
-          " (failure " + std::to_string(code) + ")\n";
-      ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-      (void)ignored;  // nothing is left to tell a failure to
-      return code;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  if (WriteAll(STDOUT_FILENO, text) == text.size()) return 0;
+  int error = errno;
+  int code = FailureCodeForErrno(FileOp::kWrite, error);
+  std::string line =
+      "vintrel: cannot write to standard output: " + std::string(std::strerror(error)) +
+      " (failure " + std::to_string(code) + ")\n";
+  WriteAll(STDERR_FILENO, line);  // nothing is left to tell a failure to
+  return code;
 }
 
 }  // namespace vintrel

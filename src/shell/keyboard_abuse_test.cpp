@@ -6,6 +6,7 @@
 #include "shell/program.h"
 #include "testing/import_fixture.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 // Ten thousand characters at every question the import asks, in the menu before it and at the
 // key wait after it, and in a switch value: the program takes what fits, says what is wrong,
@@ -120,8 +121,7 @@ TEST_F(KeyboardAbuseTest, ALongAnswerInARealTerminal) {
   tmux.Keys("-l 'BBS\\BOARD" + std::string(kAnswer - 9, 'x') + "'");
   ASSERT_TRUE(tmux.WaitFor(std::string(80, 'x'))) << tmux.Screen();
   tmux.Keys("Enter");
-  for (int i = 0; i < 400 && ReadWholeFile("status.txt").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitForFile("status.txt", std::chrono::milliseconds(20000));
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=76\n");
   EXPECT_NE(tmux.Screen().find("\nError - File / Path / Disk Error -\n"), std::string::npos)
       << tmux.Screen();

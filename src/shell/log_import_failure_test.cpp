@@ -9,6 +9,7 @@
 #include "database/import_journal.h"
 #include "shell/program.h"
 #include "testing/disk_errors.h"
+#include "testing/fault_points.h"
 #include "testing/import_fixture.h"
 #include "testing/unprivileged.h"
 
@@ -95,7 +96,7 @@ TEST_F(ImportFailureTest, AFailureAtAnyFileOperationUndoesTheWholeImport) {
   for (const DiskError& disk : kDiskErrors) {
     long long lastUndone = 0;
     long long firstCommitted = operations + 1;
-    for (long long nth = 1; nth <= operations; ++nth) {
+    for (long long nth : FaultPoints(1, operations)) {
       std::string context =
           "errno " + std::to_string(disk.error) + ", operation " + std::to_string(nth);
       WriteFixture();
@@ -153,7 +154,7 @@ TEST_F(ImportFailureTest, AFailureWhileAKilledImportIsUndoneLosesNothing) {
 
   for (const DiskError& disk : kDiskErrors) {
     if (disk.error == ENOENT) continue;
-    for (long long nth = 1; nth <= operations; ++nth) {
+    for (long long nth : FaultPoints(1, operations)) {
       std::string context =
           "errno " + std::to_string(disk.error) + ", operation " + std::to_string(nth);
       killed.Killed(board);

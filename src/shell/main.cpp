@@ -2,9 +2,9 @@
 
 #include "console/console.h"
 #include "console/view.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 #include "platform/locale_text.h"
-#include "platform/standard_descriptors.h"
 #include "shell/failure_diagnostic.h"
 #include "shell/information.h"
 #include "shell/program.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "console/screen_helpers.h"
-#include "shell/error_handler.h"
 #include "shell/program.h"
 #include "testing/import_fixture.h"
 #include "testing/recording_bindings.h"

@@ -10,6 +10,7 @@
 #include "testing/process_state.h"
 #include "testing/program_runner.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 // The real program against what a batch, a crontab or a careless operator gives it: closed
 // descriptors, a full or vanished output, a file-size limit, a CR at the end of the command line,
@@ -213,8 +214,7 @@ TEST(ProcessBoundary, ASignalEndsTheWaitForABlockedPrinter) {
     pid_t program = StartProgram({"/M"}, "screens.txt", "errors.txt", "keys");
     unsetenv("VINTREL_PRINTER");
     ASSERT_GT(program, 0);
-    for (int i = 0; i < 500 && ReadWholeFile("started").empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitForFile("started", std::chrono::milliseconds(5000));
     const pid_t sleep = static_cast<pid_t>(std::atol(ReadWholeFile("started").c_str()));
     ASSERT_GT(sleep, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the wait for the printer
@@ -247,8 +247,7 @@ TEST(ProcessBoundary, QuitKeyRestoresTheTerminal) {
   tmux.Keys("1");
   ASSERT_TRUE(tmux.WaitFor("Please enter the path to Download.TXT (C:\\PCB) ->")) << tmux.Screen();
   tmux.Keys("'C-\\'");
-  for (int i = 0; i < 200 && ReadWholeFile("after.txt").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitForFile("after.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "131\n") << tmux.Screen();
   EXPECT_NE(tmux.Screen().find(kFileError), std::string::npos) << tmux.Screen();
   EXPECT_EQ(ReadWholeFile("after.txt"), ReadWholeFile("before.txt"));

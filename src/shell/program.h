@@ -7,6 +7,13 @@
 
 namespace vintrel {
 
+// The message the error trap shows for a FailureCode.
+std::string_view FailureMessage(int code);
+// The error trap: shows the failure's message on row 8 under the banner, closes every file and
+// returns the exit status the program ends with: the FailureCode itself, so a batch can tell what
+// went wrong. Never throws.
+int ErrorHandler(Console& console, int code);
+
 // The command tail as the program takes it: cut at its first CR or LF, leading blanks removed,
 // letters a-z upper-cased.
 std::string CommandTextFrom(std::string_view tail);

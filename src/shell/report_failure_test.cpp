@@ -5,6 +5,7 @@
 
 #include "shell/program.h"
 #include "testing/disk_errors.h"
+#include "testing/fault_points.h"
 #include "testing/report_test_fixture.h"
 
 // Every file operation of every report fails once in turn, with each error a disk gives: the
@@ -82,7 +83,7 @@ TEST(ReportFailures, AFailureAtAnyFileOperationOfAnyReport) {
 
     for (const DiskError& disk : kDiskErrors) {
       const std::vector<int> codes = CodesFor(disk, c.printer);
-      for (long long nth = 1; nth <= clean.operations; ++nth) {
+      for (long long nth : FaultPoints(1, clean.operations)) {
         std::string context =
             "errno " + std::to_string(disk.error) + ", operation " + std::to_string(nth);
         Outcome faulted = RunReportOnce(bench, c, nth, disk.error);

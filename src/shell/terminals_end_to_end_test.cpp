@@ -10,6 +10,7 @@
 
 #include "testing/import_fixture.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 // The real program on the terminals operators use, at the sizes they have: keys that must not
 // leak into the menu, the keypad in application mode, the row that asks for a key on a terminal
@@ -44,13 +45,7 @@ struct TerminalRun {
                "clear; LC_ALL=C.UTF-8 TERM=" + term + " VINTREL_TODAY=03-15-2026 " +
                    VINTREL_BINARY + arguments + "; echo exit-status=$? > status.txt; echo AFTER");
   }
-  std::string Status() const {
-    std::string status;
-    for (int i = 0; i < 200 && (status = ReadWholeFile("status.txt")).empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return status;
-  }
+  std::string Status() const { return WaitForFile("status.txt"); }
 };
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
@@ -161,9 +156,7 @@ TEST(Terminals, PlainModeOnATerminalReadsSingleKeys) {
   tmux.Keys("4");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   tmux.Keys("9");
-  for (int i = 0; i < 100 && ReadWholeFile("stty.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForFile("stty.txt", std::chrono::milliseconds(5000));
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n") << tmux.Screen();
   // The terminal has its line mode and echo back.
   const std::string mode = ReadWholeFile("stty.txt");
@@ -183,7 +176,17 @@ TEST(Terminals, TypedAheadKeysAreNeitherLostNorReordered) {
                             "VINTREL_PRINTER=printer.out"));
   ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
   tmux.Keys("4299");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The listing is printed and the menu is back; a key then still reaches the program (had a 9
+  // been left over for the menu, the program would have ended and the shell would take the 2).
+  EXPECT_TRUE(
+      WaitUntil([] { return ReadWholeFile("printer.out").find("ABC.ZIP") != std::string::npos; }));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string screen = tmux.Screen();
+    return screen.find("Please Enter your selection:") != std::string::npos &&
+           screen.find("Output to printer") == std::string::npos;
+  })) << tmux.Screen();
+  tmux.Keys("2");
+  EXPECT_TRUE(tmux.WaitFor("Output to printer")) << tmux.Screen();
   EXPECT_EQ(ReadWholeFile("status.txt"), "") << tmux.Screen();
   EXPECT_NE(ReadWholeFile("printer.out").find("ABC.ZIP"), std::string::npos);
 }
@@ -205,9 +208,8 @@ TEST(Terminals, TheScreenIsPaintedBeforeAnOpenThatBlocks) {
   ASSERT_TRUE(tmux.WaitFor("Enter User Name ->")) << tmux.Screen();
   tmux.Keys("'john smith' Enter");
   // The question's screen gives way to the banner while the open waits for a reader.
-  for (int i = 0; i < 200 && tmux.Screen().find("Enter User Name") != std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  WaitUntil([&] { return tmux.Screen().find("Enter User Name") == std::string::npos; },
+            std::chrono::milliseconds(5000));
   std::string screen = tmux.Screen();
   EXPECT_EQ(screen.find("Enter User Name"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Vintrel"), std::string::npos) << screen;

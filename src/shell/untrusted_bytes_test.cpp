@@ -5,6 +5,7 @@
 
 #include "testing/import_fixture.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 // User and file names come from the callers of a board. Escape sequences, control bytes and
 // code page 437 letters in them are imported byte for byte, and reach the terminal only as
@@ -62,8 +63,7 @@ TEST(UntrustedBytes, ReachTheTerminalOnlyAsGlyphs) {
   tmux.Keys("x");
   ASSERT_TRUE(tmux.WaitFor("Please Enter your selection:")) << tmux.Screen();
   tmux.Keys("9");
-  for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitForFile("status.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n");
   tmux.Tmux("pipe-pane -t main");
 

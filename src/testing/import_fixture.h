@@ -14,6 +14,7 @@
 #include "import/log_line.h"
 #include "platform/failure.h"
 #include "platform/file_layer.h"
+#include "platform/platform_state.h"
 #include "testing/failure_capture.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_directory.h"
@@ -33,10 +34,7 @@ struct BoardDirectory {
   const fs::path claim = board / "DOWNLOAD.$$$";
 
   BoardDirectory() { fs::create_directories(board); }
-  ~BoardDirectory() {
-    InjectFileFault(0, 0);
-    CloseAllFilesQuietly();
-  }
+  ~BoardDirectory() { FreshPlatform(); }
   std::vector<std::string> BoardFiles() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(board))

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "testing/wait_until.h"
+
 // For tests: whether a process that a test started, or that the program started, still runs.
 
 namespace vintrel {
@@ -25,8 +27,7 @@ inline bool ProcessLives(pid_t process) {
 // Waits up to two seconds for the process to go (a killed process takes a moment); whether it
 // still lives then.
 inline bool ProcessOutlives(pid_t process) {
-  for (int i = 0; i < 100 && ProcessLives(process); ++i) usleep(20 * 1000);
-  return ProcessLives(process);
+  return !WaitUntil([&] { return !ProcessLives(process); }, std::chrono::milliseconds(2000));
 }
 
 }  // namespace vintrel

@@ -15,6 +15,7 @@
 #include "console/screen_helpers.h"
 #include "platform/failure.h"
 #include "platform/file_layer.h"
+#include "platform/platform_state.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_directory.h"
 
@@ -144,7 +145,7 @@ struct ReportBench {
   static constexpr const char* kPrinterFile = "printer.out";
 
   ReportBench() {
-    InjectFileFault(0, 0);
+    FreshPlatform();
     setenv("VINTREL_PRINTER", (directory.path / kPrinterFile).c_str(), 1);
     session.console.nextKey = [this](bool wait) -> std::string {
       if (!wait) {
@@ -164,7 +165,7 @@ struct ReportBench {
     };
   }
   ~ReportBench() {
-    CloseAllFilesQuietly();
+    FreshPlatform();
     unsetenv("VINTREL_PRINTER");
   }
   ReportBench(const ReportBench&) = delete;

@@ -10,11 +10,12 @@
 
 #include "platform/failure.h"
 #include "platform/file_layer.h"
+#include "platform/platform_state.h"
 #include "testing/failure_capture.h"
 #include "testing/temp_directory.h"
 
-// Tests of the file layer: each test gets a fresh directory (not made the current one), and leaves
-// no file open and no fault armed behind it.
+// Tests of the file layer: each test gets a fresh directory (not made the current one) and a fresh
+// platform state (no file open, no fault armed, nothing noted), and leaves one behind.
 
 namespace vintrel {
 
@@ -22,11 +23,10 @@ class TempDirTest : public ::testing::Test {
  public:
   void SetUp() override {
     dir = MakeTempDir();
-    InjectFileFault(0, 0);
+    FreshPlatform();
   }
   void TearDown() override {
-    InjectFileFault(0, 0);
-    CloseAllFilesQuietly();
+    FreshPlatform();
     std::filesystem::remove_all(dir);
   }
   std::string Path(const std::string& name) const { return dir + "/" + name; }

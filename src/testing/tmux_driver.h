@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "testing/wait_until.h"
+
 // For end-to-end tests: a program in a tmux terminal of a chosen size on a private tmux server.
 
 namespace vintrel {
@@ -77,11 +79,8 @@ struct TmuxDriver {
   }
   // Waits until the screen shows `text`; false after the timeout.
   bool WaitFor(const std::string& text, int milliseconds = 10000) const {
-    for (int waited = 0; waited < milliseconds; waited += 50) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; },
+                     std::chrono::milliseconds(milliseconds));
   }
   // A program still running in the pane is killed outright first: the hang-up that ending the
   // server sends would leave it to end on its own, after the test, on a terminal that is gone

@@ -6,6 +6,7 @@
 
 #include "testing/import_fixture.h"
 #include "testing/tmux_driver.h"
+#include "testing/wait_until.h"
 
 namespace vintrel {
 namespace {
@@ -49,9 +50,7 @@ TEST(EndToEnd, ImportFromTheMenuThenSearchTodayOnTheScreen) {
   tmux.Keys("x");
   ASSERT_TRUE(tmux.WaitFor("9) Exit Vintrel")) << tmux.Screen();
   tmux.Keys("9");
-  for (int i = 0; i < 200 && ReadWholeFile("status.txt").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForFile("status.txt");
   EXPECT_EQ(ReadWholeFile("status.txt"), "exit-status=0\n");
 }
 

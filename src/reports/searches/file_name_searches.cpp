@@ -4,11 +4,10 @@
 #include "platform/ascii_text.h"
 #include "reports/activity_line.h"
 #include "reports/activity_listings.h"
-#include "reports/file_name_match.h"
 #include "reports/month_question.h"
+#include "reports/record_match.h"
 #include "reports/report_frame.h"
 #include "reports/report_style.h"
-#include "reports/user_name_match.h"
 
 namespace vintrel {
 

@@ -2,9 +2,9 @@
 
 #include "console/screen_helpers.h"
 #include "reports/hit_line.h"
+#include "reports/record_match.h"
 #include "reports/report_frame.h"
 #include "reports/report_style.h"
-#include "reports/user_name_match.h"
 
 namespace vintrel {
 

@@ -1,9 +1,13 @@
-#include "reports/user_name_match.h"
+#include "reports/record_match.h"
 
 namespace vintrel {
 
 std::string NormalisedName(std::string_view name) {
   return UpperCased(WithoutTrailingBlanks(name));
+}
+
+std::string FileNameKey(std::string_view searchName) {
+  return UpperCased(WithoutBlanksAtEnds(searchName));
 }
 
 }  // namespace vintrel

@@ -87,7 +87,9 @@ const FaultCase kFaultCases[] = {
        fs::remove(t.Path("b"));
      },
      [](auto& t) { RenameFile(t.Path("a"), t.Path("b")); }, 0, EXDEV, kPathFileAccessError},
-    {"list", NoFiles, [](auto& t) { ListDirectory(t.dir); }, 0, ENOMEM, kOutOfMemory},
+    {"list", [](auto& t) { WriteWholeFile(t.Path("in.txt"), "text"); },
+     [](auto& t) { CloseFile(OpenFile(t.Path("IN.TXT"), OpenMode::kRead)); }, 2, ENOMEM,
+     kOutOfMemory},
     {"exists", NoFiles, [](auto& t) { FileExists(t.Path("x")); }, 0, EIO, kDeviceIoError},
     {"printer file open", NoFiles,
      [](auto& t) { CloseFile(OpenFile(t.Path("lpt.txt"), OpenMode::kAppendDevice)); }, 2, ENXIO,

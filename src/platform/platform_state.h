@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/failure_record.h"
+#include "platform/file_internal.h"
+#include "platform/file_layer.h"
+
+// Everything the platform floor keeps from one call to the next, in one record; all else is
+// passed. The only other mutable values are the number of a signal that arrived (interrupt.cpp)
+// and the places of the mapped file windows (file_map.cpp), because a signal handler can reach
+// nothing but a global of its own.
+//
+// Production code reaches it through Platform(); a test starts from a fresh one with
+// FreshPlatform() instead of undoing what earlier code left behind, piece by piece.
+
+namespace vintrel {
+
+// The open-file table (file_layer.cpp).
+struct FileTable {
+  std::array<OpenSlot, kFileSlots> slots;
+  // Counts the openings, so that every id is new: a closed one can never name a later file.
+  int openings = 0;
+  // Called before an operation that may take long, so the screen is on the terminal first.
+  std::function<void()> beforeBlocking;
+};
+
+// The test hooks of the file layer (file_faults.cpp).
+struct FileFaults {
+  long long operationCount = 0;
+  long long faultAt = 0;  // 0: no fault armed
+  int faultError = 0;
+  long long crashAt = 0;  // 0: no crash armed
+};
+
+// What the diagnostic at the end of a failed run names (failure_record.cpp).
+struct FailureNotes {
+  FileFailureNote pending;
+  bool hasPending = false;
+  // The newest notes, oldest overwritten first; a failure path raises only a few.
+  std::array<FileFailureNote, 8> recent;
+  std::size_t recentCount = 0;
+  FileFailureNote held;
+  bool isHeld = false;
+  PrinterCommandEnd printerCommand;
+};
+
+// The day the clock read last, valid from `from` until `until` (clock.cpp).
+struct DaySpan {
+  std::time_t from = 0;
+  std::time_t until = 0;  // empty span: nothing kept yet
+  char text[40] = {};
+  std::size_t length = 0;
+};
+
+// What a power cut would leave, recorded for the tests (power_loss.cpp; empty in a release).
+struct PowerLossRecord {
+  using Inode = std::pair<std::uint64_t, std::uint64_t>;
+  struct DirectoryOp {
+    enum Kind { kCreate, kRename, kRemove } kind;
+    std::string directory;
+    std::string path;
+    std::string to;       // kRename
+    std::string content;  // kRemove: what the disk holds of the file
+    std::string kept;     // kRemove: a second link to the removed file, or empty
+  };
+  bool active = false;
+  std::map<Inode, std::int64_t> synced;
+  std::vector<DirectoryOp> unsynced;
+  std::set<std::string> paths;
+};
+
+struct PlatformState {
+  FileTable files;
+  FileFaults faults;
+  FailureNotes failures;
+  DaySpan today;
+  PowerLossRecord powerLoss;
+};
+
+inline PlatformState& Platform() {
+  static PlatformState state;
+  return state;
+}
+
+// For tests: closes every file still open, dropping failures, and starts from a fresh state.
+inline void FreshPlatform() {
+  CloseAllFilesQuietly();
+  Platform() = PlatformState{};
+}
+
+}  // namespace vintrel
