@@ -140,6 +140,24 @@ bool KeepLaidOutLine(OutputChannel& channel, char* room, std::size_t size) {
   return true;
 }
 
+void PrintWholeLine(Console& console, OutputChannel& channel, std::string_view text) {
+  if (channel.kind == ChannelKind::kScreen || channel.width != 0) {
+    PrintText(console, channel, text, NewLine);
+    return;
+  }
+  char* room = WriteRoom(channel.file, text.size() + 2);
+  if (NeedsStandIns(channel.kind, text)) {
+    const std::string mended = WithStandIns(channel.kind, text);
+    std::memcpy(room, mended.data(), text.size());
+  } else {
+    std::memcpy(room, text.data(), text.size());
+  }
+  room[text.size()] = '\r';
+  room[text.size() + 1] = '\n';
+  KeepWritten(channel.file, text.size() + 2);
+  channel.column = 1;
+}
+
 void PrintDots(Console& console, std::uint64_t count) {
   ScreenPutRepeated(console.screen, '.', count);
   NoteScreenWrites(console,

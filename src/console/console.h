@@ -96,6 +96,10 @@ bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t it
   return room != nullptr && KeepLaidOutLine(channel, room, build(room));
 }
 
+// PrintItem(text, NewLine) on a printer or file channel of no line width (an archive taking a log
+// line by line): the text and its line end are copied into the write buffer in one step.
+void PrintWholeLine(Console& console, OutputChannel& channel, std::string_view text);
+
 // The same as `count` progress dots, PrintItem(".", Join) each, on the screen.
 void PrintDots(Console& console, std::uint64_t count);
 

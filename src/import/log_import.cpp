@@ -144,7 +144,7 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   do {
     do {
       const std::string_view line = ReadTextLineView(reader, scratch);
-      PrintItem(console, files.archive, line, NewLine);
+      PrintWholeLine(console, files.archive, line);
       EchoLine(console, echo, line);
       SetRecordFromLogLine(record, line);
       WriteRecord(files.database, next, record);
