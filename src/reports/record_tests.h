@@ -31,13 +31,13 @@ struct TransferOfUser {
 // a read per record cost a third of the scan. Any other date hook (a test's) is asked per record.
 struct TransferOfToday {
   TodaySource today;
-  std::string_view day;  // the system's date, as read for this block
+  StoredDate day;  // the system's date, as read for this block, in the stored form
   void NewBlock() {
-    if (today.system != nullptr) day = TodayView(*today.system);
+    if (today.system != nullptr) day = StoredDateOf(TodayView(*today.system));
   }
   bool operator()(const char* record) {
-    return DateIsToday(RecordField(record, kDateField),
-                       today.system != nullptr ? day : AskToday(today));
+    if (today.system != nullptr) return DateIsStored(record + kDateField.offset, day);
+    return DateIsToday(RecordField(record, kDateField), AskToday(today));
   }
 };
 
