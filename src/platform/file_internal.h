@@ -72,7 +72,6 @@ int MissingFileCode(const std::string& resolvedPath);
                                    std::string_view resolved, bool isPrinter = false, int code = 0);
 
 inline constexpr std::size_t kWriteBufferSize = 64 * 1024;
-inline constexpr std::size_t kLargeWriteBufferSize = 1 << 20;
 inline constexpr int kFileSlots = 32;
 
 struct OpenSlot {

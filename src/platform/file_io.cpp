@@ -92,9 +92,9 @@ void WriteFile(FileId file, std::string_view bytes) {
   if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
 }
 
-void WriteInLargePieces(FileId file) {
+void WriteInLargePieces(FileId file, std::size_t bytes) {
   OpenSlot& slot = SlotOf(file);
-  if (!slot.isStream) slot.bufferSize = kLargeWriteBufferSize;
+  if (!slot.isStream && bytes > slot.bufferSize) slot.bufferSize = bytes;
 }
 
 char* WriteRoom(FileId file, std::size_t size) {

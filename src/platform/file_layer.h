@@ -121,9 +121,11 @@ std::size_t WriteAll(int fd, std::string_view bytes);
 
 // Buffered write at the file's write position: 64 KiB are collected before they are written out.
 void WriteFile(FileId file, std::string_view bytes);
-// For a disk file that takes a great deal of output (a listing, an import): collects 1 MiB
-// instead. A pipe or device keeps its 64 KiB, so that a printer prints while a listing runs.
-void WriteInLargePieces(FileId file);
+// For a disk file that takes a great deal of output (an import, a listing): collects `bytes`
+// (1 MiB unless given) instead. A pipe or device keeps its 64 KiB, so that a printer prints
+// while a listing runs.
+inline constexpr std::size_t kLargePieceBytes = 1 << 20;
+void WriteInLargePieces(FileId file, std::size_t bytes = kLargePieceBytes);
 // Room for up to `size` bytes at the end of the write buffer, for a caller that builds its bytes
 // where they are written; KeepWritten(file, used) then keeps the first `used` of them (0: none).
 // Nothing else may be done with the file in between.

@@ -245,8 +245,10 @@ void CountsLine(Console& console, OutputChannel& out, const ReportRun& run) {
 void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
   if (target == ReportTarget::kPrinter) AttachChannel(console.printer, OpenPrinter());
   if (target == ReportTarget::kFile) {
+    // A quarter megabyte at a time: a listing of any length then holds no more than that.
+    constexpr std::size_t kListingPieceBytes = 256 * 1024;
     const FileId file = OpenFile(run.fileName, OpenMode::kAppendText);
-    WriteInLargePieces(file);
+    WriteInLargePieces(file, kListingPieceBytes);
     AttachChannel(console.reportFile, file);
   }
 }
