@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <string>
 
 #include "platform/failure.h"
 #include "platform/failure_record.h"
@@ -88,7 +89,7 @@ int FailureCodeForErrno(FileOp op, int error, bool isPrinter) {
 void RaiseFileFailure(FileOp op, int error, std::string_view given, std::string_view resolved,
                       bool isPrinter, int code) {
   NoteFileFailure(op, error, given, resolved, isPrinter);
-  RaiseFailure(code != 0 ? code : FailureCodeForErrno(op, error, isPrinter));
+  RaiseFailureOn(code != 0 ? code : FailureCodeForErrno(op, error, isPrinter), std::string(given));
 }
 
 void RaiseFileFailure(FileOp op, int error, const OpenSlot& slot) {

@@ -4,6 +4,8 @@
 // carrying its FailureCode. Only the program's top level catches it (and the import's roll-back,
 // which rethrows); the code chooses the message and becomes the exit status.
 
+#include <string>
+
 namespace vintrel {
 
 enum FailureCode : int {
@@ -40,9 +42,13 @@ struct Failure {
   // Why, where the code alone does not tell the operator (a journal refused, and on what
   // ground); a text that lives as long as the program.
   const char* reason = nullptr;
+  // What failed as the caller named it (the file's name as given, an argument): it travels with
+  // the Failure, also from one thread to another. Empty when nothing names it.
+  std::string subject = {};
 };
 
 [[noreturn]] void RaiseFailure(int code);
 [[noreturn]] void RaiseFailure(int code, const char* reason);
+[[noreturn]] void RaiseFailureOn(int code, std::string subject, const char* reason = nullptr);
 
 }  // namespace vintrel

@@ -1,5 +1,7 @@
 #include "platform/failure_record.h"
 
+#include <thread>
+
 #include "platform/failure.h"
 #include "platform/platform_state.h"
 
@@ -7,8 +9,14 @@ namespace vintrel {
 
 namespace {
 
+// A thread other than the one the platform's record belongs to notes its failures in a record
+// of its own: they travel in the Failure (its subject), and threads that read one file together
+// (vintrel-stats counts so) share nothing they write.
 FailureNotes& Notes() {
-  return Platform().failures;
+  PlatformState& platform = Platform();
+  if (std::this_thread::get_id() == platform.thread) return platform.failures;
+  thread_local FailureNotes own;
+  return own;
 }
 
 const FileFailureNote* NewestWithCode(const FailureNotes& notes, int code) {

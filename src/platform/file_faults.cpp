@@ -35,10 +35,11 @@ void InjectCrash(long long nth) {
 
 int BeginFileOperation() {
   FileFaults& faults = Faults();
-  ++faults.operationCount;
-  if (faults.crashAt != 0 && faults.operationCount >= faults.crashAt) return EIO;
-  if (faults.faultAt == 0 || faults.operationCount != faults.faultAt) return 0;
-  faults.faultAt = 0;
+  long long count = ++faults.operationCount;
+  long long crash = faults.crashAt;
+  if (crash != 0 && count >= crash) return EIO;
+  long long armed = count;
+  if (faults.faultAt != count || !faults.faultAt.compare_exchange_strong(armed, 0)) return 0;
   return faults.faultError;
 }
 

@@ -147,6 +147,20 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
   return got;
 }
 
+std::size_t ReadFileOn(FileId file, char* buffer, std::size_t size) {
+  OpenSlot& slot = SlotOf(file);
+  if (slot.mode == OpenMode::kAppendDevice) RaiseFailure(kBadFileMode);
+  FlushSlot(slot);
+  std::size_t got = 0;
+  while (got < size) {
+    long n = CountedCall([&] { return read(slot.fd, buffer + got, size - got); });
+    if (n == -1) RaiseFileFailure(FileOp::kRead, errno, slot);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
 void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);

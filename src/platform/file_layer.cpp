@@ -72,6 +72,7 @@ int FlagsFor(OpenMode mode) {
     case OpenMode::kAppendDevice:
       return O_WRONLY | O_APPEND | O_CREAT;
     case OpenMode::kCreateNew:
+    case OpenMode::kCreateNewReadable:
       return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
     case OpenMode::kReadNoLink:
       return O_RDONLY | O_NOFOLLOW;
@@ -247,6 +248,18 @@ FileId LockDirectory(std::string_view path) {
   OpenSlot& slot = TakeSlot(index);
   slot.fd = static_cast<int>(fd);
   slot.path = resolved;
+  return slot.id;
+}
+
+FileId OpenStandardOutput() {
+  int index = FreeSlot();
+  long fd = CountedCall([] { return fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3); });
+  if (fd == -1) RaiseFileFailure(FileOp::kOpen, errno, "standard output", "");
+  OpenSlot& slot = TakeSlot(index);
+  slot.fd = static_cast<int>(fd);
+  slot.given = "standard output";
+  slot.mode = OpenMode::kAppendDevice;
+  slot.isStream = true;
   return slot.id;
 }
 

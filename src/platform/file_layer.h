@@ -72,6 +72,8 @@ enum class OpenMode {
                      // read or write it
   kReadNoLink,       // kRead, but a symbolic link as the last name is refused (75)
   kReadWriteNoLink,  // must exist; read and write; a symbolic link as the last name is refused
+  kCreateNewReadable,  // kCreateNew, but with the permissions the umask leaves, for a file that
+                       // others are meant to read (a page)
 };
 
 // An id names one opening of a file: once that file is closed, the id is refused (52), even
@@ -114,6 +116,10 @@ FileId OpenPipe(std::string_view command);
 // /dev/lp0; "|command", OpenPipe(command); anything else, that file, appended (kAppendDevice).
 FileId OpenPrinter();
 
+// The program's standard output as an open file, written as a stream (its own descriptor, so
+// closing it leaves standard output open; a failed write or close is a failure of its own).
+FileId OpenStandardOutput();
+
 // Writes all of `bytes` to a descriptor that is not a file of the table (standard output or
 // error), again after EINTR. Returns how many were written: all, or fewer with errno saying why.
 // A write that takes nothing is ENOSPC (the medium takes no more), never tried again.
@@ -149,6 +155,10 @@ struct FileWindow {
 // mapped, when the file cannot be mapped: the caller reads it with ReadFileAt instead.
 bool MapFileWindow(FileId file, std::int64_t offset, std::size_t size, FileWindow& window);
 void UnmapFileWindow(FileWindow& window);
+// Reads up to `size` bytes from where the last ReadFileOn ended (the start at first): the one way
+// to read a pipe. Fewer only at its end. ReadFileAt and ReadFileOn of one open file may run in
+// several threads at once while no thread opens, writes or closes a file.
+std::size_t ReadFileOn(FileId file, char* buffer, std::size_t size);
 // Unbuffered write at `offset` (pending buffered bytes are flushed first).
 void WriteFileAt(FileId file, std::int64_t offset, std::string_view bytes);
 std::int64_t FileLength(FileId file);

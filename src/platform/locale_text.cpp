@@ -1,6 +1,9 @@
 #include "platform/locale_text.h"
 
+#include <langinfo.h>
+
 #include <climits>
+#include <clocale>
 #include <cstring>
 #include <cwchar>
 
@@ -66,6 +69,16 @@ std::string TextForLocale(std::string_view text) {
     }
   }
   return out;
+}
+
+void UseLocaleOfEnvironment() {
+  std::setlocale(LC_CTYPE, "");
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 }  // namespace vintrel

@@ -19,4 +19,10 @@ std::string TextFromLocale(std::string_view text);
 // unchanged.
 std::string TextForLocale(std::string_view text);
 
+// Takes the character set (LC_CTYPE) from the environment, as a program does at start-up.
+void UseLocaleOfEnvironment();
+
+// Whether the locale's character set is UTF-8 (the terminal can show every glyph).
+bool LocaleIsUtf8();
+
 }  // namespace vintrel

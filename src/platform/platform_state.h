@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -8,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,12 +36,23 @@ struct FileTable {
   std::function<void()> beforeBlocking;
 };
 
-// The test hooks of the file layer (file_faults.cpp).
+// The test hooks of the file layer (file_faults.cpp). Atomic, as threads that read one open
+// file share them (vintrel-stats counts so): each operation is counted once, and an armed fault
+// goes to exactly one of them.
 struct FileFaults {
-  long long operationCount = 0;
-  long long faultAt = 0;  // 0: no fault armed
-  int faultError = 0;
-  long long crashAt = 0;  // 0: no crash armed
+  std::atomic<long long> operationCount = 0;
+  std::atomic<long long> faultAt = 0;  // 0: no fault armed
+  std::atomic<int> faultError = 0;
+  std::atomic<long long> crashAt = 0;  // 0: no crash armed
+  FileFaults() = default;
+  FileFaults(const FileFaults& other) { *this = other; }
+  FileFaults& operator=(const FileFaults& other) {
+    operationCount = other.operationCount.load();
+    faultAt = other.faultAt.load();
+    faultError = other.faultError.load();
+    crashAt = other.crashAt.load();
+    return *this;
+  }
 };
 
 // What the diagnostic at the end of a failed run names (failure_record.cpp).
@@ -80,6 +93,8 @@ struct PowerLossRecord {
 };
 
 struct PlatformState {
+  // The thread the record belongs to; another one keeps failure notes of its own.
+  std::thread::id thread = std::this_thread::get_id();
   FileTable files;
   FileFaults faults;
   FailureNotes failures;

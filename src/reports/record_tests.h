@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "database/name_rule.h"
 #include "database/transfer_record.h"
 #include "reports/record_match.h"
 #include "reports/report_style.h"

@@ -5,6 +5,7 @@
 
 #include "console/listing_look_back.h"
 #include "console/screen_helpers.h"
+#include "database/data_files.h"
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
 #include "platform/file_layer.h"
@@ -34,14 +35,9 @@ constexpr int kDotsBottom = 24;
 // claimed log and the archive of the current directory or of a directory that an import of this
 // run took its log from; the same file by device and inode, whatever the path, letter case or link.
 bool NamesDataFile(const Console& console, std::string_view path) {
-  for (const char* name : {kDatabaseName, kJournalName})
-    if (SameFile(path, name)) return true;
-  for (const char* name : kLogFileNames)
-    if (SameFile(path, name)) return true;
-  for (const std::string& directory : console.logDirectories) {
-    for (const char* name : kLogFileNames)
-      if (SameFile(path, directory + "\\" + name)) return true;
-  }
+  if (NamesDatabaseFileIn(path, "") || NamesLogFileIn(path, "")) return true;
+  for (const std::string& directory : console.logDirectories)
+    if (NamesLogFileIn(path, directory)) return true;
   return false;
 }
 

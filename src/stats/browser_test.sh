@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The page of vintrel-stats --html in a real browser: headless Chromium renders it; the rendered
-# DOM holds one bar per month of the span and nothing from another host, and the screenshots at
-# 1280 and 400 pixels are real images.
+# DOM holds one bar per month of the span and nothing from another host; laid out at 1280, 720
+# (about a printed page) and 400 pixels, with 25-character names, no table is wider than its
+# place, no cell cuts its text, no scale or axis label lies on a bar, and every chart has its
+# legend, axis name and table of numbers; the page of an empty database says "No records." and
+# shows no chart; the screenshots are real images.
 # Arguments: the vintrel-stats binary, the vintrel_generate binary.
 set -euo pipefail
 stats=$1 generate=$2
@@ -33,7 +36,16 @@ import sys
 record = (b"D" + b"<script>X&Y</script>\x01\x1b".ljust(25) + b"03152021" + b"1405" +
           b'"<b>&.ZIP'.ljust(12) + b"G" + bytes(8) + b"ZAQ")
 assert len(record) == 62
-open(sys.argv[1], "ab").write(record * 300)
+# Names as long as their fields, of the widest letters and of glyphs above 127, and busy enough
+# to make the top tables.
+long_users = [b"W" * 25, b"\x92" * 25, b"MMMMMMMMMMMM MMMMMMMMMMMM"]
+long_files = [b"WWWWWWWW.WWW", b"\xdb" * 12]
+extra = b""
+for i, user in enumerate(long_users):
+    for j, file in enumerate(long_files):
+        extra += ((b"D" if (i + j) % 2 else b"U") + user + b"06152022" + b"2315" + file + b"G" +
+                  bytes(8) + b"ZAQ") * (200 + 10 * i + j)
+open(sys.argv[1], "ab").write(record * 300 + extra)
 PY
 (cd "$work" && "$stats" --html page.html && "$stats" --json >summary.json)
 
@@ -62,6 +74,76 @@ grep -q '&lt;SCRIPT&gt;X&amp;Y&lt;/SCRIPT&gt;☺←' "$work/dom.html" || fail "a
 grep -q '"&lt;b&gt;&amp;.ZIP' "$work/dom.html" || fail "a file name was not escaped"
 ! grep -Eq '<b>|<SCRIPT' "$work/dom.html" || fail "a name became markup"
 
+# The layout measured in the page itself: a copy with a script that opens every <details>, looks
+# at every table, cell and chart, and writes what it found into the DOM it dumps.
+cat >"$work/measure.js" <<'JS'
+<script>
+addEventListener("load", () => {
+  const problems = [];
+  document.querySelectorAll("details").forEach((d) => (d.open = true));
+  const box = (e) => e.getBoundingClientRect();
+  const root = document.documentElement;
+  if (root.scrollWidth > innerWidth) problems.push(`page ${root.scrollWidth} > ${innerWidth}`);
+  document.querySelectorAll("table").forEach((t, i) => {
+    if (t.scrollWidth !== t.clientWidth) problems.push(`table ${i}: ${t.scrollWidth} != ${t.clientWidth}`);
+    if (box(t).right > box(t.parentElement).right + 0.5) problems.push(`table ${i} sticks out`);
+    t.querySelectorAll("td,th").forEach((c) => {
+      if (c.scrollWidth > c.clientWidth) problems.push(`table ${i} cell "${c.textContent}" cut`);
+    });
+  });
+  let charts = 0;
+  document.querySelectorAll("div.chart").forEach((chart) => {
+    charts++;
+    const section = chart.closest("section");
+    const bars = [...chart.querySelectorAll("svg.bars rect")].map(box);
+    const plot = box(chart.querySelector("svg.bars"));
+    const left = Math.min(...bars.map((b) => b.left));
+    chart.querySelectorAll("svg.scale text").forEach((t) => {
+      if (box(t).right > left) problems.push(`scale label ${t.textContent} over the bars`);
+    });
+    chart.querySelectorAll("svg.bars text").forEach((t) => {
+      const l = box(t);
+      if (l.left < plot.left - 0.5 || l.right > plot.right + 0.5) problems.push(`label ${t.textContent} outside the plot`);
+      for (const b of bars)
+        if (b.height > 0 && l.left < b.right && l.right > b.left && l.top < b.bottom && l.bottom > b.top)
+          problems.push(`label ${t.textContent} on a bar`);
+    });
+    for (const part of ["h2", "p.legend", "p.axis-x", "details table"])
+      if (!section.querySelector(part)) problems.push(`a chart without ${part}`);
+  });
+  if (charts !== 2) problems.push(`${charts} charts`);
+  const out = document.createElement("pre");
+  out.id = "measured";
+  out.textContent = problems.length ? problems.join("\n") : "fine";
+  document.body.append(out);
+});
+</script>
+JS
+for width in 1280 720 400; do
+  cat "$work/page.html" "$work/measure.js" >"$work/measure-$width.html"
+  render --window-size="$width,1400" --dump-dom "file://$work/measure-$width.html" \
+    >"$work/measured-$width.html" || fail "chromium --dump-dom at $width failed"
+  result=$(python3 -c '
+import html, re, sys
+m = re.search(r"<pre id=\"measured\">(.*?)</pre>", open(sys.argv[1]).read(), re.S)
+print(html.unescape(m.group(1)) if m else "nothing measured")' "$work/measured-$width.html")
+  [ "$result" = fine ] || fail "at $width px: $result"
+done
+
+# An empty database: "No records." where the charts and tables would be, and no chart.
+mkdir "$work/empty"
+: >"$work/empty/TALVEX.DAT"
+(cd "$work/empty" && "$stats" --html page.html)
+render --window-size=1280,1400 --dump-dom "file://$work/empty/page.html" >"$work/empty/dom.html" ||
+  fail "chromium --dump-dom of the empty page failed"
+[ "$(grep -o 'No records\.' "$work/empty/dom.html" | wc -l)" -eq 3 ] ||
+  fail "the empty page does not say No records. for the charts and the files"
+! grep -Eq '<svg|class="legend"' "$work/empty/dom.html" || fail "the empty page shows a chart"
+
+render --print-to-pdf="$work/page.pdf" --no-pdf-header-footer "file://$work/page.html" \
+  >/dev/null || fail "chromium --print-to-pdf failed"
+[ "$(head -c 5 "$work/page.pdf" 2>/dev/null)" = "%PDF-" ] || fail "no printed page"
+
 for width in 1280 400; do
   shot="$work/page-$width.png"
   render --screenshot="$shot" --window-size="$width,1400" --hide-scrollbars \
@@ -86,4 +168,5 @@ if [ "$failures" -gt 0 ]; then
   echo "browser messages:"; tail -20 "$work/browser.log"
   exit 1
 fi
-echo "page rendered: $(wc -l <<<"$bars") month bars, 24 hour bars, no outside reference"
+echo "page rendered: $(wc -l <<<"$bars") month bars, 24 hour bars, no outside reference;" \
+  "laid out whole at 1280, 720 and 400 px; the empty page says No records."

@@ -51,6 +51,14 @@ CASES = [
     # Only blanks pad a field: a zero byte is a character (its glyph is a blank).
     (b"\x00", b"\x00\x00NUL", b"\x00" * 8, b"\x00" * 4, b"\x00", b"\x00", 0.0, 0.0, None,
      None),
+    # Names a caller chose so that a spreadsheet would run them: guarded by default.
+    (b"D", b"=cmd|' /C calc'!A0", b"03152021", b"1405", b"+SUM(A1).ZIP", b"=", -3.0, 0.0,
+     "2021-03-15", "14:05"),
+    (b"U", b"@SUM(A1)", b"-1-1-199", b"-100", b"-2+3.TXT", b"@", 0.0, 0.0, None, None),
+    (b"D", b"\tTAB, FIRST", b"03152021", b"1405", b"\rCR.TXT", b"\t", 0.0, 0.0,
+     "2021-03-15", "14:05"),
+    (b"D", b" =NOT FIRST", b"03152021", b"1405", b"A=B.ZIP", b"+", 0.0, 0.0, "2021-03-15",
+     "14:05"),
 ]
 
 
@@ -58,11 +66,16 @@ def run(*arguments, cwd):
     return subprocess.run([STATS, *arguments], cwd=cwd, capture_output=True)
 
 
-def text(stored, width):
-    return glyphs(field(stored, width).rstrip(b" "))
+CONTROL_GLYPHS[0x09] = "\u25cb"
 
 
-def expected_rows(cases):
+def expected_rows(cases, guarded=True):
+    def text(stored, width):
+        stored = field(stored, width).rstrip(b" ")
+        # The guard against formulas: an apostrophe before a text that starts with one of these.
+        mark = "'" if guarded and stored[:1] in (b"=", b"+", b"-", b"@", b"\t", b"\r") else ""
+        return mark + glyphs(stored)
+
     rows = []
     for kind, user, stored_date, stored_time, file, extra, n1, n2, date, time in cases:
         rows.append([text(kind, 1), text(user, 25),
@@ -116,6 +129,16 @@ def main():
         if not rows or rows[0] != header:
             failures.append(f"header: {rows[:1]!r}")
         failures += check(rows[1:], expected_rows(CASES), "all records")
+        guarded = [row for row in rows[1:] for cell in row[:6] if cell[:1] == "'"]
+        if len(guarded) < 10:
+            failures.append(f"only {len(guarded)} cells guarded")
+
+        # --csv-exact: every text as stored, no apostrophe.
+        result = run("--csv-exact", cwd=work)
+        rows = list(csv.reader(io.StringIO(result.stdout.decode("utf-8"), newline="")))
+        if result.returncode != 0 or not rows or rows[0] != header:
+            failures.append(f"--csv-exact: status {result.returncode}, {rows[:1]!r}")
+        failures += check(rows[1:], expected_rows(CASES, guarded=False), "--csv-exact")
 
         # A filter selects the same rows as the CSV of everything, here the uploads.
         uploads = [case for case in CASES if case[0] == b"U"]

@@ -39,11 +39,12 @@ bool PlainWord(const char* bytes) {
   return odd == 0;
 }
 
-// A field of at least 8 bytes, all plain: copied whole in one fixed-size move; `out` moves on by
-// the text without its padding.
+// A field of at least 8 bytes, all plain and not guarded: copied whole in one fixed-size move;
+// `out` moves on by the text without its padding.
 template <std::size_t Width>
-bool WritePlainField(char*& out, const char* field) {
+bool WritePlainField(char*& out, const char* field, CsvTexts texts) {
   static_assert(Width >= 8);
+  if (texts == CsvTexts::kGuarded && StartsLikeAFormula(field[0])) return false;
   for (std::size_t offset = 0; offset + 8 <= Width; offset += 8)
     if (!PlainWord(field + offset)) return false;
   if (Width % 8 != 0 && !PlainWord(field + Width - 8)) return false;
@@ -52,12 +53,15 @@ bool WritePlainField(char*& out, const char* field) {
   return true;
 }
 
-char* WriteCsvText(char* out, const GlyphTable& glyphs, std::string_view field) {
+char* WriteCsvText(char* out, const GlyphTable& glyphs, std::string_view field, CsvTexts texts) {
   std::string_view text = WithoutTrailingBlanks(field);
+  const bool guard =
+      texts == CsvTexts::kGuarded && !text.empty() && StartsLikeAFormula(text.front());
   // Written plain while looking out for a comma or a quote, the only bytes that need quoting
   // (after the glyph table no byte is a line end); where there is one, written again, quoted.
   char* start = out;
   bool quote = false;
+  if (guard) *out++ = '\'';
   for (char c : text) {
     quote |= c == ',' || c == '"';
     out = WriteGlyph(out, glyphs, c);
@@ -65,6 +69,7 @@ char* WriteCsvText(char* out, const GlyphTable& glyphs, std::string_view field) 
   if (!quote) return out;
   out = start;
   *out++ = '"';
+  if (guard) *out++ = '\'';
   for (char c : text) {
     if (c == '"') *out++ = '"';
     out = WriteGlyph(out, glyphs, c);
@@ -110,12 +115,13 @@ char* WriteCsvNumber(char* out, float value) {
   return std::to_chars(out, out + 32, value).ptr;
 }
 
-char* WriteCsvRecord(char* out, const TransferRecord& record) {
+char* WriteCsvRecord(char* out, const TransferRecord& record, CsvTexts texts) {
   const GlyphTable& glyphs = Utf8Glyphs();
-  out = WriteCsvText(out, glyphs, Field(record, kKindField));
+  out = WriteCsvText(out, glyphs, Field(record, kKindField), texts);
   *out++ = ',';
-  if (!WritePlainField<kUserNameField.width>(out, record.bytes.data() + kUserNameField.offset))
-    out = WriteCsvText(out, glyphs, Field(record, kUserNameField));
+  if (!WritePlainField<kUserNameField.width>(out, record.bytes.data() + kUserNameField.offset,
+                                             texts))
+    out = WriteCsvText(out, glyphs, Field(record, kUserNameField), texts);
   *out++ = ',';
   std::string_view date = Field(record, kDateField);
   CalendarDate parsed;
@@ -126,7 +132,7 @@ char* WriteCsvRecord(char* out, const TransferRecord& record) {
     *out++ = '-';
     out = WriteBytes(out, date.data() + 2, 2);
   } else {
-    out = WriteCsvText(out, glyphs, date);
+    out = WriteCsvText(out, glyphs, date, texts);
   }
   *out++ = ',';
   std::string_view time = Field(record, kTimeField);
@@ -135,13 +141,14 @@ char* WriteCsvRecord(char* out, const TransferRecord& record) {
     *out++ = ':';
     out = WriteBytes(out, time.data() + 2, 2);
   } else {
-    out = WriteCsvText(out, glyphs, time);
+    out = WriteCsvText(out, glyphs, time, texts);
   }
   *out++ = ',';
-  if (!WritePlainField<kFileNameField.width>(out, record.bytes.data() + kFileNameField.offset))
-    out = WriteCsvText(out, glyphs, Field(record, kFileNameField));
+  if (!WritePlainField<kFileNameField.width>(out, record.bytes.data() + kFileNameField.offset,
+                                             texts))
+    out = WriteCsvText(out, glyphs, Field(record, kFileNameField), texts);
   *out++ = ',';
-  out = WriteCsvText(out, glyphs, Field(record, kExtraCharField));
+  out = WriteCsvText(out, glyphs, Field(record, kExtraCharField), texts);
   *out++ = ',';
   out = WriteCsvNumber(out, NumberField(record, kExtraNumber1Field));
   *out++ = ',';

@@ -87,7 +87,7 @@ TEST(CsvRecord, QuotedWhereNeededGlyphsAndStoredForms) {
   };
   for (const Case& c : cases) {
     char line[kCsvRecordMost];
-    EXPECT_EQ(std::string(line, WriteCsvRecord(line, c.record)), c.line);
+    EXPECT_EQ(std::string(line, WriteCsvRecord(line, c.record, CsvTexts::kExact)), c.line);
   }
 }
 

@@ -7,20 +7,24 @@
 #include <vector>
 
 #include "database/transfer_record.h"
+#include "platform/file_layer.h"
 
 // TALVEX.DAT opened for reading only and read in large blocks of whole records, so the program can
 // run while an import appends: bytes past the last whole record are left out and counted.
 
 namespace vintrel {
 
-// The file to read: `given` as it is when it exists, else the entry of its directory that equals
-// its last part in any letter case; with nothing given, TALVEX.DAT in the current directory.
-// Raises kFileNotFound when there is no such file.
-std::string FindDatabase(std::string_view given);
+// The database to read as it was named (empty: TALVEX.DAT of the current directory), for the
+// file layer to find in any letter case.
+std::string DatabaseName(std::string_view given);
 
+// Reads one open database, from the start or from a whole record on. Several readers may share
+// one open file, each in a thread of its own (see ReadFileOn).
 struct DatabaseReader {
-  int descriptor = -1;
-  std::string path;
+  FileId file = kNoFile;
+  bool owner = false;     // the reader that opened the file, and closes it
+  bool fromStart = true;  // read on from where the file stands (a pipe), else at `position`
+  std::uint64_t position = 0;
   std::vector<TransferRecord> block;
   TransferRecord carried;   // the start of a record cut by the end of the last block
   std::size_t pending = 0;  // how many bytes of it
@@ -32,14 +36,16 @@ struct DatabaseReader {
 inline constexpr std::size_t kBlockRecords = 4096;
 
 void OpenDatabase(DatabaseReader& reader, const std::string& path);
-// Reading starts at `offset` (a whole number of records; 0 reads on from the start without a
-// seek, as a pipe must) and stops after `bytes`.
+// A reader of a file another reader has opened.
+void ShareDatabase(DatabaseReader& reader, const DatabaseReader& opened);
+// Reading starts at `offset` (a whole number of records; 0 reads on from the start, as a pipe
+// must) and stops after `bytes`.
 void ReadDatabasePart(DatabaseReader& reader, std::uint64_t offset, std::uint64_t bytes);
-// The file's length now, 0 for anything but a regular file (a pipe, a device); an import may
-// make it longer while it is read.
+// The file's length now, 0 for a pipe or a device; an import may make it longer while it is read.
 std::uint64_t DatabaseLength(const DatabaseReader& reader);
 // The next whole records, none at the end of the file.
 std::size_t ReadRecordBlock(DatabaseReader& reader);
+// Closes the file when this reader opened it.
 void CloseDatabase(DatabaseReader& reader);
 
 // Every whole record, a block at a time, to `handle(const TransferRecord* records, count)`;

@@ -1,6 +1,7 @@
 #include "stats/glyph_text.h"
 
 #include "platform/cp437.h"
+#include "platform/locale_text.h"
 
 namespace vintrel {
 
@@ -24,6 +25,20 @@ void AppendGlyphs(std::string& out, std::string_view bytes) {
     const Utf8Glyph& glyph = glyphs[static_cast<unsigned char>(c)];
     out.append(glyph.bytes, glyph.size);
   }
+}
+
+std::string LocaleText(std::string_view bytes) {
+  if (LocaleIsUtf8()) return GlyphText(bytes);
+  std::string text;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      text += TextForLocale(std::string_view(&c, 1));
+    } else {
+      text += Cp437StandIn(byte);
+    }
+  }
+  return text;
 }
 
 std::string GlyphText(std::string_view bytes) {

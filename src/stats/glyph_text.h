@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_text.h"
+
 // Stored text shown as UTF-8 through the code page 437 glyph table the terminal uses: every byte
 // becomes a visible character, the control bytes included, so no output ever carries a raw one.
 
@@ -18,14 +20,11 @@ struct Utf8Glyph {
 // The UTF-8 form of each byte's glyph (every one is 1 to 3 bytes long).
 const std::array<Utf8Glyph, 256>& Utf8Glyphs();
 
-// A field without the blanks that pad it.
-inline std::string_view WithoutTrailingBlanks(std::string_view field) {
-  std::size_t length = field.size();
-  while (length > 0 && field[length - 1] == ' ') --length;
-  return field.substr(0, length);
-}
-
 void AppendGlyphs(std::string& out, std::string_view bytes);
+// For the terminal, as vintrel prints: each byte's glyph in the locale's character set (one it
+// cannot encode stays the byte it was), a control byte's glyph or, where the locale lacks it, its
+// ASCII stand-in, so no raw control byte goes out. In a UTF-8 locale this is GlyphText.
+std::string LocaleText(std::string_view bytes);
 std::string GlyphText(std::string_view bytes);
 
 // A JSON string, quotes included, of the glyphs of `bytes`.

@@ -9,9 +9,11 @@ namespace vintrel {
 
 namespace {
 
-constexpr int kChartTop = 18;
-constexpr int kChartBase = 224;
-constexpr int kLabelRow = 244;
+constexpr int kChartTop = 10;
+constexpr int kChartBase = 214;
+constexpr int kLabelRow = 232;
+constexpr int kChartHeight = 240;
+constexpr int kScaleWidth = 64;
 
 struct Segment {
   const char* cssClass;
@@ -23,6 +25,15 @@ struct Bar {
   std::string title;  // shown on hover
   std::vector<Segment> segments;
   std::string label;  // under the bar, empty for none
+};
+
+// What a chart says around its plot.
+struct ChartText {
+  const char* name;         // the CSS class and the data-* name: "months", "hours"
+  const char* ariaLabel;    // what the plot shows, for a screen reader
+  const char* xAxis;        // the name of the axis under the bars
+  const char* yAxis;        // the name of the scale
+  const char* firstColumn;  // of the table of numbers
 };
 
 std::string Percent(double value) {
@@ -37,28 +48,38 @@ std::string Pixels(double value) {
   return text;
 }
 
-void AppendChart(std::string& out, const char* name, const std::vector<Bar>& bars) {
-  std::uint64_t highest = 0;
-  for (const Bar& bar : bars) {
-    std::uint64_t total = 0;
-    for (const Segment& segment : bar.segments) total += segment.count;
-    highest = std::max(highest, total);
+std::uint64_t TotalOf(const Bar& bar) {
+  std::uint64_t total = 0;
+  for (const Segment& segment : bar.segments) total += segment.count;
+  return total;
+}
+
+// The scale's labels, right-aligned against the plot, and the scale's name turned up its side.
+void AppendScale(std::string& out, const ChartText& text, std::uint64_t step, std::uint64_t lines) {
+  const double plotHeight = kChartBase - kChartTop;
+  out += "<svg class=\"scale\" width=\"" + std::to_string(kScaleWidth) + "\" height=\"" +
+         std::to_string(kChartHeight) + "\" aria-hidden=\"true\">\n";
+  out += "<text class=\"axis-name\" transform=\"translate(12 " +
+         std::to_string((kChartTop + kChartBase) / 2) + ") rotate(-90)\">" + text.yAxis +
+         "</text>\n";
+  for (std::uint64_t line = 0; line <= lines; ++line) {
+    double y = kChartBase - plotHeight * static_cast<double>(line) / static_cast<double>(lines);
+    out += "<text class=\"scale\" x=\"" + std::to_string(kScaleWidth - 6) + "\" y=\"" +
+           Pixels(y + 4) + "\">" + GroupedCount(step * line) + "</text>\n";
   }
-  const std::uint64_t step = GridStep(highest);
-  const std::uint64_t lines = std::max<std::uint64_t>(1, (highest + step - 1) / step);
+  out += "</svg>";
+}
+
+void AppendPlot(std::string& out, const ChartText& text, const std::vector<Bar>& bars,
+                std::uint64_t step, std::uint64_t lines) {
   const std::uint64_t scale = step * lines;
   const double plotHeight = kChartBase - kChartTop;
-  out += "<svg class=\"chart " + std::string(name) + "\" role=\"img\" aria-label=\"" + name +
-         " chart\">\n";
-  std::string scaleLabels;
+  out += "<svg class=\"bars\" height=\"" + std::to_string(kChartHeight) +
+         "\" role=\"img\" aria-label=\"" + text.ariaLabel + "\">\n";
   for (std::uint64_t line = 0; line <= lines; ++line) {
     double y = kChartBase - plotHeight * static_cast<double>(line) / static_cast<double>(lines);
     out += "<line class=\"" + std::string(line == 0 ? "axis" : "grid") +
            "\" x1=\"0\" x2=\"100%\" y1=\"" + Pixels(y) + "\" y2=\"" + Pixels(y) + "\"/>\n";
-    // Drawn after the bars, with a halo, so a bar never hides them.
-    if (line > 0)
-      scaleLabels += "<text class=\"scale\" x=\"2\" y=\"" + Pixels(y - 3) + "\">" +
-                     GroupedCount(step * line) + "</text>\n";
   }
   const double slot = 100.0 / static_cast<double>(bars.size());
   const double width = bars.size() > 40 ? slot * 0.86 : slot * 0.7;
@@ -77,13 +98,50 @@ void AppendChart(std::string& out, const char* name, const std::vector<Bar>& bar
     }
     out += "</g>\n";
   }
-  out += scaleLabels;
+  // Labels start at their bar; the ones near the right end end at it, so none leaves the plot.
   for (std::size_t i = 0; i < bars.size(); ++i) {
     if (bars[i].label.empty()) continue;
-    out += "<text x=\"" + Percent(slot * static_cast<double>(i)) + "\" y=\"" +
-           std::to_string(kLabelRow) + "\">" + bars[i].label + "</text>\n";
+    double at = slot * static_cast<double>(i);
+    bool right = at > 85;
+    out += "<text class=\"label\" x=\"" + Percent(right ? at + slot : at) + "\" y=\"" +
+           std::to_string(kLabelRow) + "\"" + (right ? " text-anchor=\"end\"" : "") + ">" +
+           bars[i].label + "</text>\n";
   }
-  out += "</svg>\n";
+  out += "</svg>";
+}
+
+// The chart's numbers, for a screen reader and for copying: one row per bar.
+void AppendNumbers(std::string& out, const ChartText& text, const std::vector<Bar>& bars,
+                   const std::vector<std::string>& names, const std::vector<const char*>& columns) {
+  out += "<details><summary>The numbers</summary><table class=\"numbers\"><thead><tr><th>";
+  out += text.firstColumn;
+  out += "</th>";
+  for (const char* column : columns) out += std::string("<th class=\"n\">") + column + "</th>";
+  if (columns.size() > 1) out += "<th class=\"n\">Total</th>";
+  out += "</tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    out += "<tr><td>" + names[i] + "</td>";
+    for (const Segment& segment : bars[i].segments)
+      out += "<td class=\"n\">" + GroupedCount(segment.count) + "</td>";
+    if (columns.size() > 1) out += "<td class=\"n\">" + GroupedCount(TotalOf(bars[i])) + "</td>";
+    out += "</tr>\n";
+  }
+  out += "</tbody></table></details>\n";
+}
+
+void AppendChart(std::string& out, const ChartText& text, const std::vector<Bar>& bars,
+                 const std::vector<std::string>& names, const std::vector<const char*>& columns) {
+  std::uint64_t highest = 0;
+  for (const Bar& bar : bars) highest = std::max(highest, TotalOf(bar));
+  const std::uint64_t step = GridStep(highest);
+  const std::uint64_t lines = std::max<std::uint64_t>(1, (highest + step - 1) / step);
+  out += "<div class=\"chart " + std::string(text.name) + "\">";
+  AppendScale(out, text, step, lines);
+  AppendPlot(out, text, bars, step, lines);
+  out += "</div>\n<p class=\"axis-x\">";
+  out += text.xAxis;
+  out += "</p>\n";
+  AppendNumbers(out, text, bars, names, columns);
 }
 
 std::string MonthName(const MonthCounts& month) {
@@ -107,26 +165,23 @@ std::uint64_t GridStep(std::uint64_t highest) {
 }
 
 void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) {
-  if (months.empty()) {
-    out += "<p class=\"empty\">No record with a valid date.</p>\n";
-    return;
-  }
   // A label every few years, so that at most about eight share the width.
   const int firstYear = months.front().year;
   const int years = months.back().year - firstYear + 1;
   const int every = std::max(1, (years + 7) / 8);
   std::vector<Bar> bars;
+  std::vector<std::string> names;
   bars.reserve(months.size());
   for (std::size_t i = 0; i < months.size(); ++i) {
     const MonthCounts& month = months[i];
     Bar bar;
     std::string name = MonthName(month);
     bar.data = "data-month=\"" + name + "\"";
-    bar.title = name + ": " + GroupedCount(month.kinds.downloads) + " downloads, " +
-                GroupedCount(month.kinds.uploads) + " uploads";
+    bar.title = name + ": " + GroupedCount(month.kinds.uploads) + " uploads, " +
+                GroupedCount(month.kinds.downloads) + " downloads";
     if (month.kinds.neither > 0) bar.title += ", " + GroupedCount(month.kinds.neither) + " neither";
-    bar.segments = {{"download", month.kinds.downloads},
-                    {"upload", month.kinds.uploads},
+    bar.segments = {{"upload", month.kinds.uploads},
+                    {"download", month.kinds.downloads},
                     {"neither", month.kinds.neither}};
     bool yearStart = month.month == 1 || i == 0;
     if (yearStart && (month.year - firstYear) % every == 0) {
@@ -134,12 +189,17 @@ void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) 
     }
     if (months.size() <= 12 && i > 0) bar.label = month.month % 3 == 1 ? name : "";
     bars.push_back(std::move(bar));
+    names.push_back(name);
   }
-  AppendChart(out, "months", bars);
+  AppendChart(out,
+              {"months", "Transfers per month, uploads, downloads and neither kind stacked",
+               "Month", "Transfers", "Month"},
+              bars, names, {"Uploads", "Downloads", "Neither"});
 }
 
 void AppendHourChart(std::string& out, const std::array<std::uint64_t, 24>& hours) {
   std::vector<Bar> bars;
+  std::vector<std::string> names;
   for (int hour = 0; hour < 24; ++hour) {
     char name[8];
     std::snprintf(name, sizeof name, "%02d", hour);
@@ -147,11 +207,14 @@ void AppendHourChart(std::string& out, const std::array<std::uint64_t, 24>& hour
     bar.data = "data-hour=\"" + std::string(name) + "\"";
     bar.title =
         std::string(name) + ":00 to " + name + ":59: " + GroupedCount(hours[hour]) + " transfers";
-    bar.segments = {{"download", hours[hour]}};
+    bar.segments = {{"transfer", hours[hour]}};
     if (hour % 3 == 0) bar.label = name;
     bars.push_back(std::move(bar));
+    names.push_back(std::string(name) + ":00 to " + name + ":59");
   }
-  AppendChart(out, "hours", bars);
+  AppendChart(out,
+              {"hours", "Transfers by hour of day, all kinds", "Hour of day", "Transfers", "Hour"},
+              bars, names, {"Transfers"});
 }
 
 }  // namespace vintrel

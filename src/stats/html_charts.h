@@ -7,9 +7,11 @@
 
 #include "stats/stats_summary.h"
 
-// The page's charts as inline SVG. Bars are placed in percent of the chart's width and in pixels
+// The page's charts as inline SVG. Bars are placed in percent of the plot's width and in pixels
 // of its height, so they fill any width while the labels keep their size: readable at 400 px as
-// at 1280 px, and on paper.
+// at 1280 px, and on paper. The scale stands in an SVG of its own beside the plot, so no label
+// ever lies on a bar; under the plot the axis's name, a legend that says what is counted, and
+// the chart's numbers as a table in a <details>.
 
 namespace vintrel {
 
@@ -17,7 +19,7 @@ namespace vintrel {
 // records of neither kind stacked.
 void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months);
 
-// One bar per hour 0 to 23.
+// One bar per hour 0 to 23, of every transfer with a valid time.
 void AppendHourChart(std::string& out, const std::array<std::uint64_t, 24>& hours);
 
 // The step between the chart's grid lines: the smallest of 1, 2, 2.5 and 5 times a power of ten

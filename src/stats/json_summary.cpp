@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "stats/glyph_text.h"
 #include "stats/stats_report.h"
 
@@ -25,6 +27,16 @@ void Text(std::string& out, const char* key, const std::string& value) {
     out += "null";
   } else {
     AppendJsonString(out, value);
+  }
+}
+
+// A name filter given blank is "", one not given null.
+void Text(std::string& out, const char* key, const std::optional<std::string>& value) {
+  Key(out, key);
+  if (value) {
+    AppendJsonString(out, *value);
+  } else {
+    out += "null";
   }
 }
 
@@ -130,6 +142,15 @@ std::string JsonSummary(const StatsReport& report) {
   Ranked(out, "top_files", "file", "", report.figures.topFiles, true);
   Ranked(out, "top_downloaders", "user", "downloads", report.figures.topDownloaders, false);
   Ranked(out, "top_uploaders", "user", "uploads", report.figures.topUploaders, false);
+  out += ",\n  ";
+  Number(out, "outside_board_years", summary.outsideYears);
+  out += ",\n  \"outside_board_years_records\":[";
+  for (std::size_t i = 0; i < summary.firstOutside.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(summary.firstOutside[i]);
+  }
+  out += "],\n  \"board_years\":[" + std::to_string(kFirstBoardYear) + ',' +
+         std::to_string(summary.lastBoardYear) + ']';
   out += "\n}\n";
   return out;
 }

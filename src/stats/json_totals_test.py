@@ -69,7 +69,8 @@ def main():
                      "downloads", "neither", "transfers", "distinct_users", "distinct_files",
                      "invalid_dates", "invalid_times", "records_read", "partial_record_bytes",
                      "years", "months", "hours", "top_files", "top_downloaders",
-                     "top_uploaders"]
+                     "top_uploaders", "outside_board_years", "outside_board_years_records",
+                     "board_years"]
         if keys != want_keys:
             fail(f"keys or their order: {keys}")
         if everything.get("records_read") != os.path.getsize(os.path.join(work, "TALVEX.DAT")) // 62:
@@ -80,8 +81,10 @@ def main():
         if sum(everything["hours"]) + everything["invalid_times"] != everything["records"]:
             fail("the hours and the invalid times do not add up to the records")
         dated = sum(month["transfers"] for month in everything["months"])
-        if dated + everything["invalid_dates"] != everything["records"]:
-            fail("the months and the invalid dates do not add up to the records")
+        if dated + everything["invalid_dates"] + everything["outside_board_years"] != \
+                everything["records"]:
+            fail("the months, the invalid dates and the dates outside the board's years do not "
+                 "add up to the records")
 
         # The month report counts every record whose stored date begins with the month, also
         # where the rest is no date: those come from the CSV, which shows such a date as stored.

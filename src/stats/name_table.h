@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "stats/table_memory.h"
+#include "platform/table_memory.h"
 
 // Counters per distinct name, keyed by a fixed-width key. The key sits in its slot of an
 // open-addressing table beside the number of its counters, so a lookup reads one slot (16 bytes

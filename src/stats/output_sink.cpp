@@ -1,55 +1,85 @@
 #include "stats/output_sink.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "database/data_files.h"
 #include "stats/stats_failure.h"
 
 namespace vintrel {
 
 namespace {
 
-void WriteOut(OutputSink& sink, const char* data, std::size_t left) {
-  while (left > 0) {
-    ssize_t written = write(sink.descriptor, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      RaiseErrnoFailure(errno, sink.name);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
+// The directory part of a path, separator included; empty for a name in the current directory.
+std::string DirectoryOf(const std::string& path) {
+  std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
+
+// Names tried for the new file beside the target before giving up: others may be left by runs
+// that were killed, or be another run's at this moment.
+constexpr int kTemporaryNames = 100;
 
 }  // namespace
 
-void FlushSink(OutputSink& sink) {
-  WriteOut(sink, sink.buffer.data(), sink.buffer.size());
-  sink.buffer.clear();
-}
-
-void WriteToSink(OutputSink& sink, std::string_view bytes) {
-  FlushSink(sink);
-  WriteOut(sink, bytes.data(), bytes.size());
-}
-
-OutputSink FileSink(const std::string& path) {
+OutputSink StandardOutputSink() {
   OutputSink sink;
-  sink.name = path;
-  sink.descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  // A missing directory is a path not found, not a missing file.
-  if (sink.descriptor < 0)
-    RaiseStatsFailure(errno == ENOENT ? kPathNotFound : FailureCodeOfErrno(errno), path);
+  sink.file = OpenStandardOutput();
   return sink;
 }
 
+void RefuseDataFile(const std::string& target, const std::string& database) {
+  const std::string directory = DirectoryOf(database);
+  bool data = SameFile(target, database) || NamesDatabaseFileIn(target, "") ||
+              NamesLogFileIn(target, "") ||
+              (!directory.empty() &&
+               (NamesDatabaseFileIn(target, directory) || NamesLogFileIn(target, directory)));
+  if (data) RaiseStatsFailure(kPathFileAccessError, target, "a data file: nothing written");
+}
+
+OutputSink PageSink(const std::string& target) {
+  if (target == kStandardOutputName) return StandardOutputSink();
+  OutputSink sink;
+  sink.target = target;
+  for (int number = 1;; ++number) {
+    sink.temporary = target + ".new" + std::to_string(number);
+    try {
+      sink.file = OpenFile(sink.temporary, OpenMode::kCreateNewReadable);
+      return sink;
+    } catch (const Failure& failure) {
+      if (failure.code != kFileAlreadyExists || number == kTemporaryNames) throw;
+    }
+  }
+}
+
+void WriteToSink(OutputSink& sink, std::string_view bytes) {
+  WriteFile(sink.file, bytes);
+}
+
 void CloseSink(OutputSink& sink) {
-  FlushSink(sink);
-  int descriptor = sink.descriptor;
-  sink.descriptor = -1;
-  if (close(descriptor) != 0) RaiseErrnoFailure(errno, sink.name);
+  FileId file = sink.file;
+  if (!sink.target.empty()) SyncFile(file);
+  sink.file = kNoFile;
+  CloseFile(file);
+  if (sink.target.empty()) return;
+  try {
+    RenameFile(sink.temporary, sink.target);
+  } catch (Failure& failure) {
+    failure.subject = sink.target;  // the file the operator named, not the new one beside it
+    throw;
+  }
+  sink.temporary.clear();
+}
+
+void AbandonSink(OutputSink& sink) {
+  try {
+    FileId file = sink.file;
+    sink.file = kNoFile;
+    CloseFile(file);
+  } catch (const Failure&) {
+  }
+  try {
+    if (!sink.temporary.empty()) RemoveFile(sink.temporary);
+  } catch (const Failure&) {
+  }
+  sink.temporary.clear();
 }
 
 }  // namespace vintrel

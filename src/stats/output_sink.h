@@ -1,32 +1,44 @@
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
-// Buffered output to a file descriptor; a failed write raises the Failure of its errno.
+#include "platform/file_layer.h"
+
+// Where an output goes: standard output, or a page file. A page is written to a new file beside
+// its target and renamed into place once it is whole, so a failure never leaves half a page or
+// an emptied file; a data file is never a target.
 
 namespace vintrel {
 
 struct OutputSink {
-  int descriptor = 1;
-  std::string name = "standard output";
-  std::string buffer;  // written out once it holds kSinkFlushSize bytes
+  FileId file = kNoFile;
+  std::string target;     // the page file as named; empty for standard output
+  std::string temporary;  // where the page is written until it is whole
 };
 
-inline constexpr std::size_t kSinkFlushSize = 1 << 20;
+// The name that stands for standard output where a file name is asked for.
+inline constexpr std::string_view kStandardOutputName = "-";
 
-void FlushSink(OutputSink& sink);
-// Writes `bytes` at once, after what the buffer holds.
+OutputSink StandardOutputSink();
+
+// Raises 75 ("a data file") when `target` is TALVEX.DAT, TALVEX.JNL or a log file of the current
+// directory or of the directory of `database`, or `database` itself: by device and inode,
+// whatever the path, letter case or link. Nothing is written then.
+void RefuseDataFile(const std::string& target, const std::string& database);
+
+// A page file, to take the place of `target` at CloseSink. `target` is no data file
+// (RefuseDataFile); "-" is standard output.
+OutputSink PageSink(const std::string& target);
+
+// Buffered in the file layer.
 void WriteToSink(OutputSink& sink, std::string_view bytes);
 
-inline void MaybeFlushSink(OutputSink& sink) {
-  if (sink.buffer.size() >= kSinkFlushSize) FlushSink(sink);
-}
-
-// Opens `path` for writing, replacing what it held.
-OutputSink FileSink(const std::string& path);
-// Flushes and closes a sink of FileSink.
+// Everything written out; a page file synced and renamed into place.
 void CloseSink(OutputSink& sink);
+
+// After a failure: the sink closed and a page's new file removed, the target as it was. A second
+// failure here is not reported: the first one is.
+void AbandonSink(OutputSink& sink);
 
 }  // namespace vintrel

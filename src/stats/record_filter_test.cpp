@@ -73,5 +73,35 @@ TEST(StatsOptions, RefusesWhatItCannotRun) {
   }
 }
 
+// What each output option asks for.
+TEST(StatsOptions, TakesEveryOutputOption) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    StatsOutput output;
+    bool csvExact;
+    const char* htmlFile;
+  } cases[] = {
+      {{}, StatsOutput::kText, false, ""},
+      {{"--csv"}, StatsOutput::kCsv, false, ""},
+      {{"--csv-exact"}, StatsOutput::kCsv, true, ""},
+      {{"--json"}, StatsOutput::kJson, false, ""},
+      {{"--html", "-"}, StatsOutput::kHtml, false, "-"},
+      {{"--html", "p.html", "X.DAT"}, StatsOutput::kHtml, false, "p.html"},
+      {{"--json", "--help"}, StatsOutput::kHelp, false, ""},
+      {{"-h"}, StatsOutput::kHelp, false, ""},
+      {{"--version", "--bogus"}, StatsOutput::kVersion, false, ""},
+  };
+  for (const Case& c : cases) {
+    StatsOptions options = ParseStatsArguments(c.arguments);
+    EXPECT_EQ(options.output, c.output) << c.arguments.size();
+    EXPECT_EQ(options.csvExact, c.csvExact);
+    EXPECT_EQ(options.htmlFile, c.htmlFile);
+  }
+  // The help names every option the program takes.
+  for (const char* option : {"--csv ", "--csv-exact", "--json", "--html FILE", "--from", "--to",
+                             "--user", "--file", "--kind", "--help", "--version"})
+    EXPECT_NE(std::string(kStatsHelp).find(option), std::string::npos) << option;
+}
+
 }  // namespace
 }  // namespace vintrel

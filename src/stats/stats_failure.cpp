@@ -1,12 +1,12 @@
 #include "stats/stats_failure.h"
 
-#include <cerrno>
+#include <string_view>
+
+#include "stats/glyph_text.h"
 
 namespace vintrel {
 
 namespace {
-
-std::string failureSubject;
 
 std::string_view Reason(int code) {
   switch (code) {
@@ -19,6 +19,8 @@ std::string_view Reason(int code) {
       return "bad file name";
     case kFileNotFound:
       return "file not found";
+    case kFileAlreadyExists:
+      return "file already exists";
     case kDeviceIoError:
       return "device I/O error";
     case kDiskFull:
@@ -36,47 +38,14 @@ std::string_view Reason(int code) {
 
 }  // namespace
 
-void RaiseStatsFailure(int code, std::string subject) {
-  failureSubject = std::move(subject);
-  RaiseFailure(code);
+void RaiseStatsFailure(int code, std::string subject, const char* reason) {
+  RaiseFailureOn(code, std::move(subject), reason);
 }
 
-int FailureCodeOfErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    case EIO:
-      return kDeviceIoError;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case ENAMETOOLONG:
-      return kBadFileName;
-    case ENOMEM:
-      return kOutOfMemory;
-    default:
-      return kPathFileAccessError;
-  }
-}
-
-void RaiseErrnoFailure(int error, std::string subject) {
-  RaiseStatsFailure(FailureCodeOfErrno(error), std::move(subject));
-}
-
-std::string StatsFailureMessage(int code) {
+std::string StatsFailureMessage(const Failure& failure) {
   std::string message = "vintrel-stats: ";
-  if (!failureSubject.empty()) message += failureSubject + ": ";
-  message += Reason(code);
+  if (!failure.subject.empty()) message += LocaleText(failure.subject) + ": ";
+  message += failure.reason != nullptr ? std::string_view(failure.reason) : Reason(failure.code);
   return message;
 }
 

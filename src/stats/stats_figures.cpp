@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "stats/stats_summary.h"
 
@@ -20,7 +21,9 @@ std::vector<RankedName> TopNames(const NameTable<Width, Counts>& table, std::siz
   });
   auto before = [&](const Named& a, const Named& b) {
     std::uint64_t countA = countOf(*a.counts), countB = countOf(*b.counts);
-    return countA != countB ? countA > countB : *a.key < *b.key;
+    // memcmp compares bytes as unsigned: the same order wherever char is signed or not.
+    return countA != countB ? countA > countB
+                            : std::memcmp(a.key->data(), b.key->data(), Width) < 0;
   };
   std::size_t kept = std::min(topCount, entries.size());
   std::partial_sort(entries.begin(), entries.begin() + kept, entries.end(), before);

@@ -72,13 +72,19 @@ TEST(StatsFigures, SpanRanksAndKinds) {
 
 TEST(StatsFigures, TiesInOneOrderAndTheTopCut) {
   Fixture f;
-  for (const char* name : {"DAN", "CAT", "BEN", "ABE"})
+  // Bytes from 0x80 up (code page 437 letters) sort after ASCII, as numbers 0 to 255, wherever
+  // char is signed.
+  for (const char* name : {"\x80X", "DAN", "\xffY", "CAT", "BEN", "ABE", " Z"})
     f.Add(Record("U", name, "01012020", "0000", name));
   StatsFigures figures = FiguresOf(f.summary, 3);
   ASSERT_EQ(figures.topUploaders.size(), 3u);
-  EXPECT_EQ(figures.topUploaders[0].key, "ABE");
-  EXPECT_EQ(figures.topUploaders[2].key, "CAT");
+  EXPECT_EQ(figures.topUploaders[0].key, " Z");
+  EXPECT_EQ(figures.topUploaders[2].key, "BEN");
   EXPECT_TRUE(figures.topDownloaders.empty());
+  std::vector<RankedName> files = FiguresOf(f.summary, 10).topFiles;
+  ASSERT_EQ(files.size(), 7u);
+  EXPECT_EQ(files[5].key, "\x80X");
+  EXPECT_EQ(files[6].key, "\xffY");
 }
 
 TEST(StatsFigures, EmptySelectionHasNoSpan) {
@@ -90,7 +96,15 @@ TEST(StatsFigures, EmptySelectionHasNoSpan) {
   EXPECT_NE(TextSummary(report).find("First date" + std::string(22, ' ') + "none\n"),
             std::string::npos);
   EXPECT_NE(JsonSummary(report).find("\"first_date\":null"), std::string::npos);
-  EXPECT_NE(HtmlPage(report).find("No record with a valid date."), std::string::npos);
+  // The page of an empty database says so, with no chart, legend or empty table.
+  std::string page = HtmlPage(report);
+  std::size_t said = 0;
+  for (std::size_t at = page.find("No records."); at != std::string::npos;
+       at = page.find("No records.", at + 1))
+    ++said;
+  EXPECT_EQ(said, 3u) << page;
+  for (const char* absent : {"<svg", "class=\"legend\"", "<table", "<details"})
+    EXPECT_EQ(page.find(absent), std::string::npos) << absent;
 }
 
 TEST(StatsFigures, GridStepCoversTheHighestBarInOneToFourSteps) {

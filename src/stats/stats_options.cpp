@@ -1,12 +1,42 @@
 #include "stats/stats_options.h"
 
+#include "platform/locale_text.h"
 #include "stats/stats_failure.h"
 
 namespace vintrel {
 
 const char* const kStatsUsage =
-    "usage: vintrel-stats [--csv | --json | --html FILE] [--from MM-DD-YYYY] [--to MM-DD-YYYY]\n"
-    "                     [--user NAME] [--file NAME] [--kind U|D] [DATABASE]\n";
+    "usage: vintrel-stats [--csv | --csv-exact | --json | --html FILE] [--from MM-DD-YYYY]\n"
+    "                     [--to MM-DD-YYYY] [--user NAME] [--file NAME] [--kind U|D] [DATABASE]\n"
+    "       vintrel-stats --help | --version\n";
+
+const char* const kStatsHelp =
+    "\n"
+    "Summarises a vintrel transfer database (TALVEX.DAT of the current directory, in any letter\n"
+    "case, unless DATABASE is given). It only reads the database. Without an output option it\n"
+    "writes a text summary to standard output.\n"
+    "\n"
+    "  --csv              every selected record as CSV; a text that starts with = + - @, a tab\n"
+    "                     or a carriage return gets a leading ' so no spreadsheet runs it\n"
+    "  --csv-exact        the same CSV with every text exactly as stored\n"
+    "  --json             the summary as one JSON document\n"
+    "  --html FILE        the summary as one web page in FILE (- for standard output); a data\n"
+    "                     file (TALVEX.DAT, TALVEX.JNL, DOWNLOAD.TXT/.$$$/.OLD) is refused\n"
+    "  --from MM-DD-YYYY  only records dated on or after that day\n"
+    "  --to MM-DD-YYYY    only records dated on or before that day\n"
+    "  --user NAME        only this user's records (a to z in any case, trailing blanks dropped)\n"
+    "  --file NAME        only this file's records (a to z in any case, blanks at both ends\n"
+    "                     dropped)\n"
+    "  --kind U|D         only uploads or only downloads\n"
+    "  --help, -h         this help\n"
+    "  --version          the version\n"
+    "\n"
+    "VINTREL_STATS_THREADS (1 to 64) sets how many threads count a large database.\n"
+    "more: man vintrel-stats\n";
+
+std::string StatsVersionText() {
+  return std::string("vintrel-stats 2.0 (build ") + VINTREL_BUILD_VERSION + ")\n";
+}
 
 namespace {
 
@@ -29,19 +59,28 @@ int DateOrderOf(std::string_view option, std::string_view value) {
 StatsOptions ParseStatsArguments(const std::vector<std::string_view>& arguments) {
   StatsOptions options;
   bool databaseGiven = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
+  // Code page 437 inside, as in vintrel: a name typed in the locale finds the stored one.
+  std::vector<std::string> texts;
+  for (std::string_view argument : arguments) texts.push_back(TextFromLocale(argument));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::string_view argument = texts[i];
     auto value = [&]() -> std::string_view {
-      if (i + 1 >= arguments.size())
+      if (i + 1 >= texts.size())
         RaiseStatsFailure(kBadArgument, std::string(argument) + ": a value must follow");
-      return arguments[++i];
+      return texts[++i];
     };
     RecordFilter& filter = options.filter;
     if (argument == "--help" || argument == "-h") {
       options.output = StatsOutput::kHelp;
       return options;
+    } else if (argument == "--version") {
+      options.output = StatsOutput::kVersion;
+      return options;
     } else if (argument == "--csv") {
       SetOutput(options, StatsOutput::kCsv, argument);
+    } else if (argument == "--csv-exact") {
+      SetOutput(options, StatsOutput::kCsv, argument);
+      options.csvExact = true;
     } else if (argument == "--json") {
       SetOutput(options, StatsOutput::kJson, argument);
     } else if (argument == "--html") {
@@ -57,18 +96,18 @@ StatsOptions ParseStatsArguments(const std::vector<std::string_view>& arguments)
       filter.byDate = true;
       filter.toOrder = DateOrderOf(argument, options.filterText.to);
     } else if (argument == "--user") {
-      options.filterText.user = value();
+      options.filterText.user = std::string(value());
       filter.byUser = true;
-      if (!UserKeyOfArgument(options.filterText.user, filter.user)) filter.matchesNothing = true;
+      if (!UserKeyOfTyped(*options.filterText.user, filter.user)) filter.matchesNothing = true;
     } else if (argument == "--file") {
-      options.filterText.file = value();
+      options.filterText.file = std::string(value());
       filter.byFile = true;
-      if (!FileKeyOfArgument(options.filterText.file, filter.file)) filter.matchesNothing = true;
+      if (!FileKeyOfTyped(*options.filterText.file, filter.file)) filter.matchesNothing = true;
     } else if (argument == "--kind") {
       std::string_view kind = value();
       if (kind != "U" && kind != "D" && kind != "u" && kind != "d")
         RaiseStatsFailure(kBadArgument, "--kind " + std::string(kind) + ": U or D");
-      filter.kind = UpperLetterOf(kind[0]);
+      filter.kind = UpperLetter(kind[0]);
       options.filterText.kind = std::string(1, filter.kind);
     } else if (argument.starts_with("-") && argument != "-") {
       RaiseStatsFailure(kBadArgument, std::string(argument) + ": no such option");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,24 +11,31 @@
 
 namespace vintrel {
 
-enum class StatsOutput { kText, kCsv, kJson, kHtml, kHelp };
+enum class StatsOutput { kText, kCsv, kJson, kHtml, kHelp, kVersion };
 
-// The filters as typed, for the outputs to show what they were made from.
+// The filters as typed (code page 437, as every text inside), for the outputs to show what they
+// were made from; a name filter given blank is a blank name, not an absent one.
 struct FilterText {
-  std::string from, to, user, file, kind;
+  std::string from, to, kind;  // empty: not given
+  std::optional<std::string> user, file;
 };
 
 struct StatsOptions {
   std::string database;  // empty: TALVEX.DAT here, in any letter case
   StatsOutput output = StatsOutput::kText;
-  std::string htmlFile;
+  std::string htmlFile;   // "-": standard output
+  bool csvExact = false;  // CSV text as stored, without the guard against formulas
   RecordFilter filter;
   FilterText filterText;
 };
 
-// Raises kBadArgument, naming the argument, for anything it cannot take.
+// The arguments as the system gave them (the locale's character set); raises kBadArgument,
+// naming the argument, for anything it cannot take.
 StatsOptions ParseStatsArguments(const std::vector<std::string_view>& arguments);
 
+// The usage lines (also after a bad argument), and the whole help.
 extern const char* const kStatsUsage;
+extern const char* const kStatsHelp;
+std::string StatsVersionText();
 
 }  // namespace vintrel

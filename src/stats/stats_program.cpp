@@ -1,12 +1,14 @@
 #include "stats/stats_program.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "platform/clock.h"
+#include "platform/file_layer.h"
 #include "stats/csv_records.h"
 #include "stats/database_file.h"
+#include "stats/glyph_text.h"
 #include "stats/output_sink.h"
 #include "stats/stats_failure.h"
 #include "stats/stats_report.h"
@@ -17,20 +19,22 @@ namespace vintrel {
 namespace {
 
 // Lines are written straight into one block, which goes out in one write once it is full.
-void WriteCsv(const std::string& path, const RecordFilter& filter, StatsSummary& summary) {
-  OutputSink sink;
-  std::unique_ptr<char[]> block(new char[kSinkFlushSize + kCsvRecordMost]);
+void WriteCsv(OutputSink& sink, const std::string& path, const StatsOptions& options,
+              StatsSummary& summary) {
+  std::unique_ptr<char[]> block(new char[kCsvBlockSize + kCsvRecordMost]);
   char* const start = block.get();
   std::size_t headerSize = std::strlen(kCsvHeader);
   std::memcpy(start, kCsvHeader, headerSize);
   char* end = start + headerSize;
+  const RecordFilter& filter = options.filter;
+  const CsvTexts texts = options.csvExact ? CsvTexts::kExact : CsvTexts::kGuarded;
   bool all = FilterSelectsAll(filter);
   summary.partialBytes = ScanDatabaseBlocks(
       path, summary.recordsRead, [&](const TransferRecord* records, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
           if (!all && !PassesFilter(filter, records[i])) continue;
-          end = WriteCsvRecord(end, records[i]);
-          if (static_cast<std::size_t>(end - start) >= kSinkFlushSize) {
+          end = WriteCsvRecord(end, records[i], texts);
+          if (static_cast<std::size_t>(end - start) >= kCsvBlockSize) {
             WriteToSink(sink, std::string_view(start, static_cast<std::size_t>(end - start)));
             end = start;
           }
@@ -39,56 +43,76 @@ void WriteCsv(const std::string& path, const RecordFilter& filter, StatsSummary&
   WriteToSink(sink, std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
-void WriteAll(OutputSink& sink, std::string text) {
-  sink.buffer = std::move(text);
-  FlushSink(sink);
+// The output made, into `sink`, which a failure leaves abandoned.
+template <typename Write>
+void WriteOutput(OutputSink sink, Write make) {
+  try {
+    make(sink);
+    CloseSink(sink);
+  } catch (...) {
+    AbandonSink(sink);
+    throw;
+  }
+}
+
+// What goes to standard error is the last word on a run: a failure to write it has no one left to
+// be told to.
+constexpr int kStandardErrorDescriptor = 2;
+
+void WriteToStandardError(const std::string& text) {
+  WriteAll(kStandardErrorDescriptor, text);
+}
+
+void WriteText(const std::string& text) {
+  WriteOutput(StandardOutputSink(), [&](OutputSink& sink) { WriteToSink(sink, text); });
 }
 
 void Run(const StatsOptions& options) {
-  if (options.output == StatsOutput::kHelp) {
-    OutputSink out;
-    WriteAll(out, kStatsUsage);
-    return;
-  }
-  std::string path = FindDatabase(options.database);
+  if (options.output == StatsOutput::kHelp) return WriteText(std::string(kStatsUsage) + kStatsHelp);
+  if (options.output == StatsOutput::kVersion) return WriteText(StatsVersionText());
+  const std::string path = DatabaseName(options.database);
   StatsSummary summary;
+  summary.lastBoardYear = std::stoi(SystemToday().substr(6)) + 1;
   if (options.output == StatsOutput::kCsv) {
-    WriteCsv(path, options.filter, summary);
+    WriteOutput(StandardOutputSink(),
+                [&](OutputSink& sink) { WriteCsv(sink, path, options, summary); });
   } else {
+    // Refused before anything is read or written.
+    if (options.output == StatsOutput::kHtml && options.htmlFile != kStandardOutputName)
+      RefuseDataFile(options.htmlFile, path);
     CountSummary(path, options.filter, summary);
+    bool page = options.output == StatsOutput::kHtml;
     StatsReport report{path, options.filterText, &summary,
-                       FiguresOf(summary, options.output == StatsOutput::kHtml ? kPageTopCount
-                                                                               : kSummaryTopCount)};
-    if (options.output == StatsOutput::kHtml) {
-      OutputSink page = FileSink(options.htmlFile);
-      page.buffer = HtmlPage(report);
-      CloseSink(page);
-    } else {
-      OutputSink out;
-      WriteAll(out,
-               options.output == StatsOutput::kJson ? JsonSummary(report) : TextSummary(report));
-    }
+                       FiguresOf(summary, page ? kPageTopCount : kSummaryTopCount)};
+    std::string text = page                                   ? HtmlPage(report)
+                       : options.output == StatsOutput::kJson ? JsonSummary(report)
+                                                              : TextSummary(report);
+    WriteOutput(page ? PageSink(options.htmlFile) : StandardOutputSink(),
+                [&](OutputSink& sink) { WriteToSink(sink, text); });
   }
   if (summary.partialBytes > 0)
-    std::fprintf(stderr, "vintrel-stats: %s: %llu bytes after the last whole record left out\n",
-                 path.c_str(), static_cast<unsigned long long>(summary.partialBytes));
+    WriteToStandardError("vintrel-stats: " + LocaleText(path) + ": " +
+                         std::to_string(summary.partialBytes) +
+                         " bytes after the last whole record left out\n");
 }
 
 }  // namespace
 
 int RunStatsProgram(const std::vector<std::string_view>& arguments) {
-  int code = 0;
+  Failure failure{0};
   try {
     Run(ParseStatsArguments(arguments));
     return 0;
-  } catch (const Failure& failure) {
-    code = failure.code;
+  } catch (const Failure& raised) {
+    failure = raised;
   } catch (const std::bad_alloc&) {
-    code = kOutOfMemory;
+    failure = Failure{kOutOfMemory};
   }
-  std::fprintf(stderr, "%s\n", StatsFailureMessage(code).c_str());
-  if (code == kBadArgument) std::fputs(kStatsUsage, stderr);
-  return code;
+  CloseAllFilesQuietly();
+  std::string message = StatsFailureMessage(failure) + '\n';
+  if (failure.code == kBadArgument) message += kStatsUsage;
+  WriteToStandardError(message);
+  return failure.code;
 }
 
 }  // namespace vintrel

@@ -28,9 +28,15 @@ struct LabelledFigure {
   const char* label;
   std::string value;
 };
+// "Outside board's years" counts valid dates before 1980 or after the current year + 1; the
+// figure after it names the first records that hold one.
 std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary);
+inline constexpr const char* kOutsideRecordsLabel = "  their first records";
 
-// The filters as the command line gave them, "all records" without any.
+// Record numbers as a list: 12, 1,024, 5,000.
+std::string RecordNumbersText(const std::vector<std::uint64_t>& numbers);
+
+// The filters as the command line gave them (stored bytes), "all records" without any.
 std::string SelectionText(const FilterText& filters);
 
 std::string TextSummary(const StatsReport& report);

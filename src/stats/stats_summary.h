@@ -30,14 +30,20 @@ inline std::uint64_t Transfers(const KindCounts& counts) {
 }
 
 inline constexpr int kYearCount = 10000;
+
+// The board's years: a valid date outside them (a year 0000 or 9999 a broken log line left) is
+// counted as such, and no chart or table of years spans it.
+inline constexpr int kFirstBoardYear = 1980;
+// How many of the record numbers of such dates the outputs show.
+inline constexpr std::size_t kShownRecordNumbers = 5;
 inline constexpr int kMonthSlots = kYearCount * 12;
 
 // The last valid stored date counted and where it counts: records come in time order, so most
 // repeat the date of the record before them, and one comparison replaces checking the date.
 struct DateMemo {
   std::uint64_t stored = 0;
-  int order = 0;  // its DateOrder; 0 while nothing is held
-  int monthSlot = 0;
+  int order = 0;      // its DateOrder; 0 while nothing is held
+  int monthSlot = 0;  // -1: a date outside the board's years
 };
 
 struct StatsSummary {
@@ -46,7 +52,10 @@ struct StatsSummary {
   KindCounts kinds;                // the selected records
   std::uint64_t invalidDates = 0;
   std::uint64_t invalidTimes = 0;
-  int firstDate = 0;  // DateOrder of the earliest valid date, 0 when there is none
+  std::uint64_t outsideYears = 0;           // valid dates outside the board's years
+  std::vector<std::uint64_t> firstOutside;  // the record numbers of the first of them
+  int lastBoardYear = kYearCount - 1;       // the caller's: the current year + 1
+  int firstDate = 0;  // DateOrder of the earliest date of the board's years, 0 when there is none
   int lastDate = 0;
   // Per month of every year 0 to 9999: 120,000 slots (2.9 MB), the same for every database.
   std::vector<KindCounts> months = std::vector<KindCounts>(kMonthSlots);
@@ -54,6 +63,9 @@ struct StatsSummary {
   NameTable<kUserKeyWidth, UserCounts> users;
   NameTable<kFileKeyWidth, KindCounts> files;
   DateMemo dateMemo;  // state of the pass, not a figure
+  // Where record numbers count from: the block being counted, and its first record's number.
+  const TransferRecord* numberedBlock = nullptr;
+  std::uint64_t numberedFrom = 1;
 };
 
 inline void CountKind(KindCounts& counts, char kind) {

@@ -22,6 +22,14 @@ struct GroupKeys {
   std::uint32_t fileHashes[kGroupRecords];
 };
 
+void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
+  ++summary.outsideYears;
+  if (summary.firstOutside.size() >= kShownRecordNumbers || summary.numberedBlock == nullptr)
+    return;
+  summary.firstOutside.push_back(summary.numberedFrom +
+                                 static_cast<std::uint64_t>(&record - summary.numberedBlock));
+}
+
 // The date, the time and the kind, which need no name table.
 void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char kind) {
   CountKind(summary.kinds, kind);
@@ -30,16 +38,24 @@ void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char 
   std::memcpy(&stored, record.bytes.data() + kDateField.offset, sizeof stored);
   if (memo.order == 0 || stored != memo.stored) {
     CalendarDate date;
-    if (ParseStoredDate(Field(record, kDateField), date)) {
+    if (!ParseStoredDate(Field(record, kDateField), date)) {
+      ++summary.invalidDates;
+      memo.order = 0;
+    } else if (date.year < kFirstBoardYear || date.year > summary.lastBoardYear) {
+      memo = {stored, DateOrder(date), -1};
+    } else {
       memo = {stored, DateOrder(date), date.year * 12 + date.month - 1};
       if (summary.firstDate == 0 || memo.order < summary.firstDate) summary.firstDate = memo.order;
       if (memo.order > summary.lastDate) summary.lastDate = memo.order;
-    } else {
-      ++summary.invalidDates;
-      memo.order = 0;
     }
   }
-  if (memo.order != 0) CountKind(summary.months[memo.monthSlot], kind);
+  if (memo.order != 0) {
+    if (memo.monthSlot >= 0) {
+      CountKind(summary.months[memo.monthSlot], kind);
+    } else {
+      NoteOutsideYears(summary, record);
+    }
+  }
   int hour = StoredHour(Field(record, kTimeField));
   if (hour >= 0) {
     ++summary.hours[hour];

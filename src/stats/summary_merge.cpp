@@ -16,6 +16,10 @@ void MergeSummary(StatsSummary& summary, const StatsSummary& part) {
   AddKinds(summary.kinds, part.kinds);
   summary.invalidDates += part.invalidDates;
   summary.invalidTimes += part.invalidTimes;
+  summary.outsideYears += part.outsideYears;
+  // Parts are merged in the order of their records, so the first numbers stay the first.
+  for (std::uint64_t number : part.firstOutside)
+    if (summary.firstOutside.size() < kShownRecordNumbers) summary.firstOutside.push_back(number);
   if (part.firstDate != 0 && (summary.firstDate == 0 || part.firstDate < summary.firstDate))
     summary.firstDate = part.firstDate;
   if (part.lastDate > summary.lastDate) summary.lastDate = part.lastDate;

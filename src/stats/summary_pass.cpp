@@ -1,7 +1,5 @@
 #include "stats/summary_pass.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/failure.h"
+#include "platform/processors.h"
 #include "stats/database_file.h"
 
 namespace vintrel {
@@ -39,14 +39,6 @@ unsigned WantedPassThreads() {
 
 namespace {
 
-// The processors this process may run on (a container or taskset may allow fewer than the
-// machine has), 0 when unknown.
-unsigned UsableProcessors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::thread::hardware_concurrency();
-}
-
 struct PassPart {
   std::uint64_t offset = 0;
   std::uint64_t bytes = 0;  // UINT64_MAX for the last part: it reads on to the end of the file
@@ -54,13 +46,14 @@ struct PassPart {
   std::uint64_t records = 0;
   std::uint64_t partialBytes = 0;
   std::exception_ptr failure;
-  DatabaseReader* opened = nullptr;  // the first part's, opened already
+  DatabaseReader* opened = nullptr;  // the first part's: the one open file all parts read
 };
 
-void CountPart(const std::string& path, const RecordFilter& filter, PassPart& part) {
-  DatabaseReader own;
-  DatabaseReader& reader = part.opened != nullptr ? *part.opened : own;
-  if (part.opened == nullptr) OpenDatabase(reader, path);
+// Everything a part writes is its own: its reader, its summary, its figures and its failure.
+void CountPart(const RecordFilter& filter, PassPart& part) {
+  DatabaseReader shared;
+  DatabaseReader& reader = part.offset == 0 ? *part.opened : shared;
+  if (part.offset != 0) ShareDatabase(shared, *part.opened);
   ReadDatabasePart(reader, part.offset, part.bytes);
   StatsSummary& summary = *part.summary;
   bool all = FilterSelectsAll(filter);
@@ -68,6 +61,8 @@ void CountPart(const std::string& path, const RecordFilter& filter, PassPart& pa
   if (!all) selected.reserve(kBlockRecords);
   while (std::size_t count = ReadRecordBlock(reader)) {
     const TransferRecord* block = reader.block.data();
+    summary.numberedBlock = block;
+    summary.numberedFrom = part.offset / kRecordSize + part.records + 1;
     if (all) {
       CountRecords(summary, block, count);
     } else {
@@ -78,14 +73,14 @@ void CountPart(const std::string& path, const RecordFilter& filter, PassPart& pa
     }
     part.records += count;
   }
-  CloseDatabase(reader);
+  summary.numberedBlock = nullptr;  // the block goes with the reader
   part.partialBytes = reader.partialBytes;
 }
 
 // A failure in a thread is carried to the caller's thread and raised there.
-void CountPartCarryingFailure(const std::string& path, const RecordFilter& filter, PassPart& part) {
+void CountPartCarryingFailure(const RecordFilter& filter, PassPart& part) {
   try {
-    CountPart(path, filter, part);
+    CountPart(filter, part);
   } catch (...) {
     part.failure = std::current_exception();
   }
@@ -93,10 +88,9 @@ void CountPartCarryingFailure(const std::string& path, const RecordFilter& filte
 
 }  // namespace
 
-void CountSummary(const std::string& path, const RecordFilter& filter, StatsSummary& summary) {
-  // Opened once here: a pipe or a device can only be read as one stream, by one thread.
-  DatabaseReader first;
-  OpenDatabase(first, path);
+namespace {
+
+void CountOpened(DatabaseReader& first, const RecordFilter& filter, StatsSummary& summary) {
   std::uint64_t length = DatabaseLength(first);
   unsigned threads = PassThreads(length, UsableProcessors(), WantedPassThreads());
   std::uint64_t records = length / kRecordSize;
@@ -106,25 +100,27 @@ void CountSummary(const std::string& path, const RecordFilter& filter, StatsSumm
     std::uint64_t first = records * i / threads;
     std::uint64_t end = records * (i + 1) / threads;
     StatsSummary* counts = &summary;
-    if (i > 0) counts = partSummaries.emplace_back(std::make_unique<StatsSummary>()).get();
+    if (i > 0) {
+      counts = partSummaries.emplace_back(std::make_unique<StatsSummary>()).get();
+      counts->lastBoardYear = summary.lastBoardYear;
+    }
     PassPart& part = parts.emplace_back();
     part.offset = first * kRecordSize;
     part.bytes = i + 1 == threads ? UINT64_MAX : (end - first) * kRecordSize;
     part.summary = counts;
   }
-  parts[0].opened = &first;
+  for (PassPart& part : parts) part.opened = &first;
   std::vector<std::thread> running;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     try {
-      running.emplace_back(CountPartCarryingFailure, std::cref(path), std::cref(filter),
-                           std::ref(parts[i]));
+      running.emplace_back(CountPartCarryingFailure, std::cref(filter), std::ref(parts[i]));
     } catch (const std::system_error&) {
       break;  // no more threads to be had: the parts left are counted here, after the first
     }
   }
-  CountPartCarryingFailure(path, filter, parts[0]);
+  CountPartCarryingFailure(filter, parts[0]);
   for (std::size_t i = running.size() + 1; i < parts.size(); ++i)
-    CountPartCarryingFailure(path, filter, parts[i]);
+    CountPartCarryingFailure(filter, parts[i]);
   for (std::thread& thread : running) thread.join();
   summary.recordsRead = 0;
   for (PassPart& part : parts)
@@ -136,6 +132,26 @@ void CountSummary(const std::string& path, const RecordFilter& filter, StatsSumm
     partSummaries[i - 1].reset();  // its names are in the first part's tables now
   }
   summary.partialBytes = parts.back().partialBytes;
+}
+
+}  // namespace
+
+void CountSummary(const std::string& path, const RecordFilter& filter, StatsSummary& summary) {
+  // Opened once here and read by every part: a pipe or a device can only be read as one stream,
+  // by one thread, and no thread but this one opens or closes a file.
+  DatabaseReader first;
+  OpenDatabase(first, path);
+  try {
+    CountOpened(first, filter, summary);
+  } catch (...) {
+    // The failure that stopped the count is the one to report, not one of closing after it.
+    try {
+      CloseDatabase(first);
+    } catch (const Failure&) {
+    }
+    throw;
+  }
+  CloseDatabase(first);
 }
 
 }  // namespace vintrel

@@ -1,19 +1,20 @@
 #include "stats/summary_pass.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "platform/failure.h"
+#include "platform/file_layer.h"
 #include "stats/database_file.h"
 #include "stats/stats_report.h"
+#include "testing/failure_capture.h"
+#include "testing/fifo_feeder.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {
@@ -97,19 +98,8 @@ TEST(SummaryPass, APipeIsReadAsOneStream) {
   TempDirectory directory;
   const std::string bytes = VariedRecords(3000);
   WriteWholeFile("TALVEX.DAT", bytes);
-  ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
-  // A reader of our own from the start, so that the writer never waits for one, and drained at
-  // the end, so that it never waits to write when the pass has failed.
-  int keeper = open("PIPE.DAT", O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(keeper, 0);
-  std::thread writer([&] {
-    std::ofstream out("PIPE.DAT", std::ios::binary);
-    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
-      out.write(bytes.data() + at,
-                static_cast<std::streamsize>(std::min<std::size_t>(1000, bytes.size() - at)));
-      out.flush();
-    }
-  });
+  FifoFeeder feeder("PIPE.DAT", bytes);
+  ASSERT_TRUE(feeder.Ready());
   std::string figures[2];
   const char* paths[2] = {"TALVEX.DAT", "PIPE.DAT"};
   setenv("VINTREL_STATS_THREADS", "4", 1);
@@ -124,15 +114,111 @@ TEST(SummaryPass, APipeIsReadAsOneStream) {
     figures[i] = JsonSummary(report);
   }
   unsetenv("VINTREL_STATS_THREADS");
-  fcntl(keeper, F_SETFL, 0);
-  char rest[4096];
-  while (read(keeper, rest, sizeof rest) > 0) {
-  }
-  close(keeper);
-  writer.join();
   EXPECT_NE(figures[0].find("\"records_read\":3000"), std::string::npos)
       << figures[0].substr(0, 600);
   EXPECT_EQ(figures[1], figures[0]);
+}
+
+// Four threads, and one file operation of the pass made to fail: the open, the length, or a
+// read, which lands in whichever thread reads then. The Failure comes out of CountSummary with
+// its code and the database's name as its subject, and the file is closed, so the same pass then
+// runs whole. Run under ThreadSanitizer (the tsan preset), this is also the check that the
+// threads share nothing they write.
+TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
+  TempDirectory directory;
+  WriteWholeFile("TALVEX.DAT", VariedRecords(static_cast<int>(kBlockRecords) * 3 + 77));
+  const std::string whole = OutputsAfterPass(RecordFilter{}, "1");
+  struct Case {
+    long long nth;  // the file operation that fails: 1 lists the directory for the name in any
+                    // letter case, 2 opens, 3 asks the length, then the reads
+    int error;
+    int code;
+    const char* subject;
+  } cases[] = {
+      {1, EMFILE, kTooManyFiles, "."},
+      {2, EMFILE, kTooManyFiles, "TALVEX.DAT"},
+      {2, EACCES, kPermissionDenied, "TALVEX.DAT"},
+      {3, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {4, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {6, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {9, ENOMEM, kOutOfMemory, "TALVEX.DAT"},
+  };
+  for (const Case& c : cases) {
+    setenv("VINTREL_STATS_THREADS", "4", 1);
+    InjectFileFault(c.nth, c.error);
+    Failure failure = WholeFailureOf([] {
+      StatsSummary summary;
+      CountSummary("TALVEX.DAT", RecordFilter{}, summary);
+    });
+    InjectFileFault(0, 0);
+    unsetenv("VINTREL_STATS_THREADS");
+    EXPECT_EQ(failure.code, c.code) << "operation " << c.nth;
+    EXPECT_EQ(failure.subject, c.subject) << "operation " << c.nth;
+    EXPECT_EQ(OutputsAfterPass(RecordFilter{}, "4"), whole) << "after operation " << c.nth;
+  }
+}
+
+// Valid dates outside the board's years (1980 to the current year + 1, here 2027) are a figure
+// of their own, with the numbers of their first records, in whichever part they lie; the charts
+// and the years span the board's years only, the boundary years included.
+TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
+  TempDirectory directory;
+  std::string bytes;
+  const std::map<int, const char*> stray = {{3, "01010000"},   {500, "12319999"},
+                                            {700, "12311979"}, {800, "01012028"},
+                                            {900, "06302100"}, {950, "02292000"}};
+  for (int number = 1; number <= 1000; ++number) {
+    TransferRecord record;
+    SetTextField(record, kKindField, number % 2 ? "D" : "U");
+    SetTextField(record, kUserNameField, "USER");
+    SetTextField(record, kFileNameField, "F.ZIP");
+    SetTextField(record, kTimeField, "1200");
+    const char* date = number % 3 ? "03152020" : "11302021";
+    if (number == 10) date = "01011980";
+    if (number == 20) date = "12312027";
+    if (stray.count(number)) date = stray.at(number);
+    SetTextField(record, kDateField, date);
+    bytes.append(record.bytes.data(), kRecordSize);
+  }
+  WriteWholeFile("TALVEX.DAT", bytes);
+  std::string outputs[2];
+  for (int i = 0; i < 2; ++i) {
+    setenv("VINTREL_STATS_THREADS", i ? "4" : "1", 1);
+    StatsSummary summary;
+    summary.lastBoardYear = 2027;
+    CountSummary("TALVEX.DAT", RecordFilter{}, summary);
+    unsetenv("VINTREL_STATS_THREADS");
+    EXPECT_EQ(summary.outsideYears, 5u);  // 02-29-2000 is a board's date
+    EXPECT_EQ(summary.firstOutside, (std::vector<std::uint64_t>{3, 500, 700, 800, 900}));
+    EXPECT_EQ(summary.firstDate, 19800101);
+    EXPECT_EQ(summary.lastDate, 20271231);
+    StatsReport report{"TALVEX.DAT", {}, &summary, FiguresOf(summary, kPageTopCount)};
+    EXPECT_EQ(report.figures.months.size(), 48u * 12);
+    EXPECT_EQ(report.figures.years.front().year, 1980);
+    EXPECT_EQ(report.figures.years.back().year, 2027);
+    std::uint64_t dated = 0;
+    for (const MonthCounts& month : report.figures.months) dated += Transfers(month.kinds);
+    EXPECT_EQ(dated + summary.outsideYears, 1000u);
+    outputs[i] = TextSummary(report) + JsonSummary(report);
+    const std::string page = HtmlPage(report);
+    EXPECT_NE(page.find("<dt>Outside board&#39;s years</dt><dd>5</dd>"), std::string::npos);
+    EXPECT_NE(page.find("<dt>Their first records</dt><dd>3, 500, 700, 800, 900</dd>"),
+              std::string::npos);
+    std::size_t bars = 0;
+    for (std::size_t at = page.find("data-month="); at != std::string::npos;
+         at = page.find("data-month=", at + 1))
+      ++bars;
+    EXPECT_EQ(bars, 48u * 12);
+    EXPECT_NE(outputs[i].find("Outside board's years              5\n"
+                              "  their first records 3, 500, 700, 800, 900\n"),
+              std::string::npos)
+        << outputs[i];
+    EXPECT_NE(outputs[i].find("\"outside_board_years\":5,\n"
+                              "  \"outside_board_years_records\":[3,500,700,800,900],\n"
+                              "  \"board_years\":[1980,2027]"),
+              std::string::npos);
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <optional>
+
 #include "stats/glyph_text.h"
 #include "stats/stats_report.h"
 
@@ -13,9 +16,18 @@ std::string GroupedCount(std::uint64_t count) {
   return grouped;
 }
 
+std::string RecordNumbersText(const std::vector<std::uint64_t>& numbers) {
+  std::string text;
+  for (std::uint64_t number : numbers) {
+    if (!text.empty()) text += ", ";
+    text += GroupedCount(number);
+  }
+  return text;
+}
+
 std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
   auto date = [](int order) { return order ? BoardDateText(order) : std::string("none"); };
-  return {
+  std::vector<LabelledFigure> figures = {
       {"Records", GroupedCount(Transfers(summary.kinds))},
       {"First date", date(summary.firstDate)},
       {"Last date", date(summary.lastDate)},
@@ -26,25 +38,41 @@ std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
       {"Distinct files", GroupedCount(summary.files.size)},
       {"Invalid dates", GroupedCount(summary.invalidDates)},
       {"Invalid times", GroupedCount(summary.invalidTimes)},
+      {"Outside board's years", GroupedCount(summary.outsideYears)},
       {"Records read", GroupedCount(summary.recordsRead)},
       {"Partial record bytes", GroupedCount(summary.partialBytes)},
   };
+  // Where to look for the stray dates, right after their count.
+  if (summary.outsideYears > 0) {
+    auto at = std::find_if(figures.begin(), figures.end(), [](const LabelledFigure& figure) {
+      return std::string_view(figure.label) == "Outside board's years";
+    });
+    figures.insert(at + 1, {kOutsideRecordsLabel, RecordNumbersText(summary.firstOutside)});
+  }
+  return figures;
 }
 
 std::string SelectionText(const FilterText& filters) {
   std::string text;
-  auto add = [&text](const char* option, const std::string& value) {
-    if (value.empty()) return;
+  auto add = [&text](const char* option, const std::optional<std::string>& value) {
+    if (!value) return;
     if (!text.empty()) text += ' ';
     text += option;
     text += ' ';
-    AppendGlyphs(text, value);
+    // A blank name, or one whose blanks at its ends count, is shown between quotes.
+    bool quoted = value->empty() || value->front() == ' ' || value->back() == ' ';
+    if (quoted) text += '"';
+    text += *value;
+    if (quoted) text += '"';
   };
-  add("--from", filters.from);
-  add("--to", filters.to);
+  auto given = [](const std::string& value) {
+    return value.empty() ? std::nullopt : std::optional<std::string>(value);
+  };
+  add("--from", given(filters.from));
+  add("--to", given(filters.to));
   add("--user", filters.user);
   add("--file", filters.file);
-  add("--kind", filters.kind);
+  add("--kind", given(filters.kind));
   return text.empty() ? "all records" : text;
 }
 
@@ -74,7 +102,7 @@ void RankedLines(std::string& out, const char* title, const std::vector<RankedNa
   if (names.empty()) out += "  none\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
     out += Right(std::to_string(i + 1), 4) + "  ";
-    out += Padded(GlyphText(names[i].key), keyWidth, names[i].key.size());
+    out += Padded(LocaleText(names[i].key), keyWidth, names[i].key.size());
     out += Right(GroupedCount(names[i].count), 12);
     out += '\n';
   }
@@ -85,8 +113,8 @@ void RankedLines(std::string& out, const char* title, const std::vector<RankedNa
 std::string TextSummary(const StatsReport& report) {
   const StatsSummary& summary = *report.summary;
   std::string out;
-  out += "Database              " + GlyphText(report.database) + '\n';
-  out += "Selected              " + SelectionText(report.filterText) + "\n\n";
+  out += "Database              " + LocaleText(report.database) + '\n';
+  out += "Selected              " + LocaleText(SelectionText(report.filterText)) + "\n\n";
   for (const LabelledFigure& figure : SummaryFigures(summary))
     Line(out, figure.label, figure.value);
 

@@ -1,6 +1,7 @@
 #include "reports/searches/file_name_searches.h"
 
 #include "console/screen_helpers.h"
+#include "database/name_rule.h"
 #include "platform/ascii_text.h"
 #include "reports/activity_line.h"
 #include "reports/activity_listings.h"

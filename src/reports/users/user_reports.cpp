@@ -1,6 +1,7 @@
 #include "reports/users/user_reports.h"
 
 #include "console/screen_helpers.h"
+#include "database/name_rule.h"
 #include "reports/hit_line.h"
 #include "reports/record_match.h"
 #include "reports/report_frame.h"

@@ -1,4 +1,4 @@
-#include "reports/record_match.h"
+#include "database/name_rule.h"
 
 namespace vintrel {
 

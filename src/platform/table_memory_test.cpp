@@ -1,4 +1,4 @@
-#include "stats/table_memory.h"
+#include "platform/table_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,15 @@
+#include "platform/processors.h"
+
+#include <sched.h>
+
+#include <thread>
+
+namespace vintrel {
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace vintrel
