@@ -53,15 +53,16 @@ for code in $codes; do
 done
 
 # vintrel-stats: every option of its usage text and every JSON key it writes has its item.
-stats_options=$(grep -o -- '--[a-z]*' "$source_dir/src/stats/stats_options.cpp" | sort -u)
+stats_options=$(grep -o -- '--[a-z][a-z-]*' "$source_dir/src/stats/stats_options.cpp" | sort -u)
 [ -n "$stats_options" ] || fail "no options found in stats_options.cpp"
 for option in $stats_options; do
-  grep -qE "^\.(B|BI|BR|TP|TQ)? ?\\\-\\\-${option#--}( |\$)" "$stats_page" ||
+  name=${option#--}
+  grep -qE "^\.(B|BI|BR|TP|TQ)? ?\\\-\\\-${name//-/\\\\-}( |\$)" "$stats_page" ||
     fail "vintrel-stats.1 has no item for $option"
 done
-json_source="$source_dir/src/stats/json_summary.cpp"
-json_keys=$({ grep -oE '(Number|Text|Key|Ranked)\(out, "[a-z_0-9]+"' "$json_source" |
-  sed 's/.*"\(.*\)"/\1/'; grep -oE '\\"[a-z_0-9]+\\":' "$json_source" | tr -d '\\":'; } | sort -u)
+json_source=("$source_dir"/src/stats/{json_summary,json_fields,ledger_output,store_check_output}.cpp)
+json_keys=$({ grep -ohE '(Number|Text|Key|Ranked)\(out, "[a-z_0-9]+"' "${json_source[@]}" |
+  sed 's/.*"\(.*\)"/\1/'; grep -ohE '\\"[a-z_0-9]+\\":' "${json_source[@]}" | tr -d '\\":'; } | sort -u)
 [ -n "$json_keys" ] || fail "no JSON keys found in json_summary.cpp"
 keys_section=$(sed -n '/^\.SH JSON KEYS/,/^\.SH EXIT/p' "$stats_page")
 for key in $json_keys; do

@@ -74,6 +74,24 @@ grep -q '&lt;SCRIPT&gt;X&amp;Y&lt;/SCRIPT&gt;☺←' "$work/dom.html" || fail "a
 grep -q '"&lt;b&gt;&amp;.ZIP' "$work/dom.html" || fail "a file name was not escaped"
 ! grep -Eq '<b>|<SCRIPT' "$work/dom.html" || fail "a name became markup"
 
+# A span of 30 days is shown day by day: one bar per day, in order; the week's heat map has a
+# cell for each hour of each weekday, its count in the cell's title.
+(cd "$work" && "$stats" --from 03-01-2024 --to 03-30-2024 --html span.html)
+render --dump-dom "file://$work/span.html" >"$work/span-dom.html" || fail "chromium --dump-dom of the span failed"
+days=$(grep -o '<g class="bar" data-day="[0-9-]*"' "$work/span-dom.html" | sed 's/.*data-day="//; s/"$//')
+want_days=$(python3 -c '
+import datetime
+d = datetime.date(2024, 3, 1)
+while d <= datetime.date(2024, 3, 30):
+    print(d.isoformat()); d += datetime.timedelta(days=1)')
+[ "$days" = "$want_days" ] || fail "the 30-day span has $(wc -l <<<"$days") day bars, not one per day"
+! grep -q 'data-month=' "$work/span-dom.html" || fail "the 30-day span still shows month bars"
+cells=$(grep -c '<rect class="cell" data-weekday="[A-Z][a-z]*" data-hour="[0-9]*"' "$work/span-dom.html" || true)
+[ "$cells" -eq 168 ] || fail "the heat map has $cells cells, not 168"
+grep -q '<title>Mon 00:00 to 00:59: [0-9,]* transfers</title>' "$work/span-dom.html" ||
+  fail "a heat map cell has no count in its title"
+[ "$(grep -c '<g class="bar" data-day=' "$work/dom.html" || true)" -eq 0 ] ||
+  fail "the page of years shows day bars"
 # The layout measured in the page itself: a copy with a script that opens every <details>, looks
 # at every table, cell and chart, and writes what it found into the DOM it dumps.
 cat >"$work/measure.js" <<'JS'
@@ -111,7 +129,7 @@ addEventListener("load", () => {
     for (const part of ["h2", "p.legend", "p.axis-x", "details table"])
       if (!section.querySelector(part)) problems.push(`a chart without ${part}`);
   });
-  if (charts !== 2) problems.push(`${charts} charts`);
+  if (charts !== 5) problems.push(`${charts} charts`);
   const out = document.createElement("pre");
   out.id = "measured";
   out.textContent = problems.length ? problems.join("\n") : "fine";
@@ -136,8 +154,8 @@ mkdir "$work/empty"
 (cd "$work/empty" && "$stats" --html page.html)
 render --window-size=1280,1400 --dump-dom "file://$work/empty/page.html" >"$work/empty/dom.html" ||
   fail "chromium --dump-dom of the empty page failed"
-[ "$(grep -o 'No records\.' "$work/empty/dom.html" | wc -l)" -eq 3 ] ||
-  fail "the empty page does not say No records. for the charts and the files"
+[ "$(grep -o 'No records\.' "$work/empty/dom.html" | wc -l)" -eq 7 ] ||
+  fail "the empty page does not say No records. for the charts, the heat map and the files"
 ! grep -Eq '<svg|class="legend"' "$work/empty/dom.html" || fail "the empty page shows a chart"
 
 render --print-to-pdf="$work/page.pdf" --no-pdf-header-footer "file://$work/page.html" \
@@ -169,4 +187,5 @@ if [ "$failures" -gt 0 ]; then
   exit 1
 fi
 echo "page rendered: $(wc -l <<<"$bars") month bars, 24 hour bars, no outside reference;" \
+  "30 day bars and 168 heat map cells for a 30-day span;" \
   "laid out whole at 1280, 720 and 400 px; the empty page says No records."

@@ -115,6 +115,14 @@ char* WriteCsvNumber(char* out, float value) {
   return std::to_chars(out, out + 32, value).ptr;
 }
 
+void AppendCsvText(std::string& out, std::string_view bytes, CsvTexts texts) {
+  std::size_t start = out.size();
+  // Room for every byte quoted, the quotes and the guard's apostrophe.
+  out.resize(start + bytes.size() * 2 * sizeof(Utf8Glyph) + 3);
+  char* end = WriteCsvText(out.data() + start, Utf8Glyphs(), bytes, texts);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 char* WriteCsvRecord(char* out, const TransferRecord& record, CsvTexts texts) {
   const GlyphTable& glyphs = Utf8Glyphs();
   out = WriteCsvText(out, glyphs, Field(record, kKindField), texts);

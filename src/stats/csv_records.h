@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "database/transfer_record.h"
 
@@ -39,5 +41,9 @@ char* WriteCsvRecord(char* out, const TransferRecord& record, CsvTexts texts);
 // A stored number as the CSV shows it: the shortest text that reads back as the same single,
 // the form std::to_chars gives.
 char* WriteCsvNumber(char* out, float value);
+
+// A text cell of the ledgers: the glyphs of `bytes`, its padding dropped, quoted where needed,
+// guarded as `texts` says.
+void AppendCsvText(std::string& out, std::string_view bytes, CsvTexts texts);
 
 }  // namespace vintrel

@@ -164,11 +164,104 @@ std::uint64_t GridStep(std::uint64_t highest) {
   }
 }
 
-void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) {
-  // A label every few years, so that at most about eight share the width.
+namespace {
+
+// The year labels of a run of months: every few years, so that at most about eight share the
+// width; for a year or less, every third month.
+void LabelMonths(const std::vector<MonthCounts>& months, std::vector<Bar>& bars) {
   const int firstYear = months.front().year;
   const int years = months.back().year - firstYear + 1;
   const int every = std::max(1, (years + 7) / 8);
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const MonthCounts& month = months[i];
+    std::string name = MonthName(month);
+    bool yearStart = month.month == 1 || i == 0;
+    if (yearStart && (month.year - firstYear) % every == 0)
+      bars[i].label = months.size() <= 12 ? name : std::to_string(month.year);
+    if (months.size() <= 12 && i > 0) bars[i].label = month.month % 3 == 1 ? name : "";
+  }
+}
+
+// A chart of one count per month, bars of one class. Its bars carry an attribute of their own
+// (data-users-per-month="2021-03"), so that they are not taken for those of the transfers.
+template <typename CountOf>
+void AppendMonthFigure(std::string& out, const ChartText& text, const char* cssClass,
+                       const char* what, const std::vector<MonthCounts>& months, CountOf countOf) {
+  std::vector<Bar> bars(months.size());
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    std::string name = MonthName(months[i]);
+    std::uint64_t count = countOf(months[i]);
+    bars[i].data = "data-" + std::string(text.name) + "=\"" + name + "\"";
+    bars[i].title = name + ": " + GroupedCount(count) + " " + what;
+    bars[i].segments = {{cssClass, count}};
+    names.push_back(name);
+  }
+  LabelMonths(months, bars);
+  AppendChart(out, text, bars, names, {text.yAxis});
+}
+
+}  // namespace
+
+void AppendUploadsPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
+  AppendMonthFigure(out, {"uploads-per-month", "Uploads per month", "Month", "Uploads", "Month"},
+                    "upload", "uploads", months,
+                    [](const MonthCounts& m) { return m.kinds.uploads; });
+}
+
+void AppendUsersPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
+  AppendMonthFigure(out, {"users-per-month", "Distinct users per month", "Month", "Users", "Month"},
+                    "users", "distinct users", months,
+                    [](const MonthCounts& m) { return m.users; });
+}
+
+void AppendDayChart(std::string& out, const std::vector<DayCounts>& days) {
+  std::vector<Bar> bars;
+  std::vector<std::string> names;
+  bars.reserve(days.size());
+  // A label about every week, so that at most about thirteen share the width.
+  const std::size_t every = std::max<std::size_t>(1, (days.size() + 12) / 13);
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const DayCounts& day = days[i];
+    std::string name = IsoDateText(day.order);
+    Bar bar;
+    bar.data = "data-day=\"" + name + "\"";
+    bar.title = name + ": " + GroupedCount(day.kinds.uploads) + " uploads, " +
+                GroupedCount(day.kinds.downloads) + " downloads";
+    if (day.kinds.neither > 0) bar.title += ", " + GroupedCount(day.kinds.neither) + " neither";
+    bar.segments = {{"upload", day.kinds.uploads},
+                    {"download", day.kinds.downloads},
+                    {"neither", day.kinds.neither}};
+    if (i % every == 0) bar.label = name.substr(5);  // MM-DD
+    bars.push_back(std::move(bar));
+    names.push_back(name);
+  }
+  AppendChart(out,
+              {"days", "Transfers per day, uploads, downloads and neither kind stacked", "Day",
+               "Transfers", "Day"},
+              bars, names, {"Uploads", "Downloads", "Neither"});
+}
+
+void AppendWeekdayChart(std::string& out, const std::array<std::uint64_t, 7>& weekdays) {
+  static const char* const kNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static const char* const kFullNames[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                            "Friday", "Saturday", "Sunday"};
+  std::vector<Bar> bars(7);
+  std::vector<std::string> names;
+  for (int day = 0; day < 7; ++day) {
+    bars[day].data = std::string("data-weekday=\"") + kNames[day] + "\"";
+    bars[day].title =
+        std::string(kFullNames[day]) + ": " + GroupedCount(weekdays[day]) + " transfers";
+    bars[day].segments = {{"transfer", weekdays[day]}};
+    bars[day].label = kNames[day];
+    names.push_back(kFullNames[day]);
+  }
+  AppendChart(out,
+              {"weekdays", "Transfers by weekday, all kinds", "Weekday", "Transfers", "Weekday"},
+              bars, names, {"Transfers"});
+}
+
+void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) {
   std::vector<Bar> bars;
   std::vector<std::string> names;
   bars.reserve(months.size());
@@ -183,14 +276,10 @@ void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) 
     bar.segments = {{"upload", month.kinds.uploads},
                     {"download", month.kinds.downloads},
                     {"neither", month.kinds.neither}};
-    bool yearStart = month.month == 1 || i == 0;
-    if (yearStart && (month.year - firstYear) % every == 0) {
-      bar.label = months.size() <= 12 ? name : std::to_string(month.year);
-    }
-    if (months.size() <= 12 && i > 0) bar.label = month.month % 3 == 1 ? name : "";
     bars.push_back(std::move(bar));
     names.push_back(name);
   }
+  LabelMonths(months, bars);
   AppendChart(out,
               {"months", "Transfers per month, uploads, downloads and neither kind stacked",
                "Month", "Transfers", "Month"},

@@ -2,6 +2,7 @@
 
 #include "stats/glyph_text.h"
 #include "stats/html_charts.h"
+#include "stats/html_sections.h"
 #include "stats/stats_report.h"
 
 // One page that needs nothing else: styles and charts inline, no script, no link to anywhere.
@@ -17,10 +18,10 @@ namespace {
 const char* const kPageStyle = R"(
 :root{color-scheme:light dark;--fg:#1d2330;--bg:#fff;--muted:#475066;--card:#f4f6fa;
  --line:#e1e4ea;--grid:#d5d9e2;--axis:#6b7385;--upload:#c46a00;--download:#2f6fb3;
- --neither:#8a909b;--transfer:#2e7d55}
+ --neither:#8a909b;--transfer:#2e7d55;--users:#6b4fa8}
 @media (prefers-color-scheme:dark){:root{--fg:#e4e7ee;--bg:#14171d;--muted:#a9b1c2;
  --card:#1e232c;--line:#2f3541;--grid:#3a4252;--axis:#8e96a8;--upload:#f0a04b;
- --download:#6aa8ec;--neither:#9da3ae;--transfer:#5cc08a}}
+ --download:#6aa8ec;--neither:#9da3ae;--transfer:#5cc08a;--users:#a58be0}}
 body{font-family:system-ui,-apple-system,"Segoe UI",sans-serif;margin:0 auto;max-width:1100px;
  padding:12px 16px;color:var(--fg);background:var(--bg);line-height:1.35}
 h1{font-size:1.45em;margin:.3em 0}h2{font-size:1.12em;margin:1.3em 0 .4em}
@@ -37,17 +38,21 @@ div.chart text{font-size:12px;fill:var(--fg)}
 svg.scale text.scale{text-anchor:end}svg.scale text.axis-name{text-anchor:middle;fill:var(--muted)}
 div.chart .grid{stroke:var(--grid);stroke-width:1}div.chart .axis{stroke:var(--axis);stroke-width:1}
 .upload{fill:var(--upload)}.download{fill:var(--download)}.neither{fill:var(--neither)}
-.transfer{fill:var(--transfer)}
+.transfer{fill:var(--transfer)}.users{fill:var(--users)}
+svg.heat{display:block;width:100%;overflow:visible}svg.heat text{font-size:12px;fill:var(--fg)}
+svg.heat rect.cell{fill:var(--transfer);stroke:var(--grid);stroke-width:1}
+p.caption{margin:.2em 0 .4em;font-size:.9em;color:var(--muted)}
 p.axis-x{margin:0 0 .3em 64px;font-size:.85em;color:var(--muted);text-align:center}
 .legend{margin:.2em 0 .4em;font-size:.9em}.legend i{display:inline-block;width:.8em;height:.8em;
  margin:0 .3em 0 .9em;vertical-align:-.05em}.legend i:first-child{margin-left:0}
 .legend i.upload{background:var(--upload)}.legend i.download{background:var(--download)}
 .legend i.neither{background:var(--neither)}.legend i.transfer{background:var(--transfer)}
+.legend i.users{background:var(--users)}
 details{margin:.2em 0 .8em;font-size:.92em}summary{cursor:pointer;color:var(--muted)}
 details table{max-width:32em}
 .tables{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,24em),1fr));
  gap:10px 24px}
-.tables section{min-width:0}.tables section.files{grid-column:1/-1}
+.tables section{min-width:0}.tables section.files,.tables section.wide{grid-column:1/-1}
 table{border-collapse:collapse;width:100%;font-size:.92em}
 th,td{padding:3px 6px;border-bottom:1px solid var(--line);text-align:left;vertical-align:top}
 th{background:var(--card)}td.n,th.n{text-align:right;white-space:nowrap;
@@ -102,8 +107,11 @@ void AppendEmpty(std::string& out, const char* text) {
   out += "</p>\n";
 }
 
+// A span of 92 days or less day by day, a longer one month by month.
 void AppendMonthSection(std::string& out, const StatsReport& report) {
-  out += "<section class=\"charted\"><h2>Transfers per month</h2>\n";
+  const bool byDay = !report.figures.days.empty();
+  out += byDay ? "<section class=\"charted\"><h2>Transfers per day</h2>\n"
+               : "<section class=\"charted\"><h2>Transfers per month</h2>\n";
   if (Transfers(report.summary->kinds) == 0) {
     AppendEmpty(out, "No records.");
   } else if (report.figures.months.empty()) {
@@ -111,7 +119,51 @@ void AppendMonthSection(std::string& out, const StatsReport& report) {
   } else {
     AppendLegend(out,
                  {{"upload", "uploads"}, {"download", "downloads"}, {"neither", "neither kind"}});
-    AppendMonthChart(out, report.figures.months);
+    if (byDay) {
+      AppendDayChart(out, report.figures.days);
+    } else {
+      AppendMonthChart(out, report.figures.months);
+    }
+  }
+  out += "</section>\n";
+}
+
+// The board's week and the months' users and uploads: charts of records with a valid date.
+void AppendWeekSections(std::string& out, const StatsReport& report) {
+  const StatsSummary& summary = *report.summary;
+  const bool dated = !report.figures.months.empty();
+  out += "<section class=\"charted\"><h2>Transfers by weekday</h2>\n";
+  if (!dated) {
+    AppendEmpty(out, Transfers(summary.kinds) == 0 ? "No records."
+                                                   : "No record with a date of the board's years.");
+  } else {
+    AppendLegend(out, {{"transfer", "transfers of every kind with a valid date"}});
+    AppendWeekdayChart(out, Weekdays(summary));
+    out += "<p class=\"caption\">Left out: " + GroupedCount(WeekdaysLeftOut(summary)) +
+           " records without a valid date of the board's years.</p>\n";
+  }
+  out += "</section>\n<section class=\"charted\"><h2>Transfers by weekday and hour</h2>\n";
+  if (!dated) {
+    AppendEmpty(out, Transfers(summary.kinds) == 0 ? "No records."
+                                                   : "No record with a date of the board's years.");
+  } else {
+    AppendWeekHeatMap(out, summary.weekHours, WeekHoursLeftOut(summary));
+  }
+  out += "</section>\n<section class=\"charted\"><h2>Distinct users per month</h2>\n";
+  if (dated) {
+    AppendLegend(out, {{"users", "users with a transfer in the month"}});
+    AppendUsersPerMonth(out, report.figures.months);
+  } else {
+    AppendEmpty(out, Transfers(summary.kinds) == 0 ? "No records."
+                                                   : "No record with a date of the board's years.");
+  }
+  out += "</section>\n<section class=\"charted\"><h2>Uploads per month</h2>\n";
+  if (dated) {
+    AppendLegend(out, {{"upload", "uploads"}});
+    AppendUploadsPerMonth(out, report.figures.months);
+  } else {
+    AppendEmpty(out, Transfers(summary.kinds) == 0 ? "No records."
+                                                   : "No record with a date of the board's years.");
   }
   out += "</section>\n";
 }
@@ -185,7 +237,12 @@ void AppendTopTables(std::string& out, const StatsReport& report) {
   AppendFileTable(out, report.figures.topFiles);
   AppendUserTable(out, "Top 20 users by uploads", "Uploads", report.figures.topUploaders);
   AppendUserTable(out, "Top 20 users by downloads", "Downloads", report.figures.topDownloaders);
-  out += "</div>\n";
+  const StatsSummary& summary = *report.summary;
+  out += "<section class=\"wide\"><h2>Top 20 users by ratio (5 downloads or more)</h2>";
+  AppendRatioTable(out, UserLedger(summary, LedgerSort::kRatio, kPageTopCount, 5));
+  out += "</section>\n<section class=\"wide\"><h2>The 20 oldest uploads never downloaded</h2>";
+  AppendPruneTable(out, FileLedger(summary, LedgerSort::kOldest, kPageTopCount, true));
+  out += "</section>\n</div>\n";
 }
 
 }  // namespace
@@ -196,6 +253,7 @@ std::string HtmlPage(const StatsReport& report) {
   AppendSummarySection(out, *report.summary);
   AppendMonthSection(out, report);
   AppendHourSection(out, report);
+  AppendWeekSections(out, report);
   AppendTopTables(out, report);
   out += "</body>\n</html>\n";
   return out;

@@ -70,7 +70,8 @@ def main():
                      "invalid_dates", "invalid_times", "records_read", "partial_record_bytes",
                      "years", "months", "hours", "top_files", "top_downloaders",
                      "top_uploaders", "outside_board_years", "outside_board_years_records",
-                     "board_years"]
+                     "board_years", "weekdays", "weekdays_left_out", "weekday_hours",
+                     "weekday_hours_left_out", "users_per_month"]
         if keys != want_keys:
             fail(f"keys or their order: {keys}")
         if everything.get("records_read") != os.path.getsize(os.path.join(work, "TALVEX.DAT")) // 62:

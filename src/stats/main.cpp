@@ -1,8 +1,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/locale_text.h"
 #include "platform/file_layer.h"
+#include "platform/locale_text.h"
 #include "stats/stats_program.h"
 
 int main(int argc, char** argv) {

@@ -99,7 +99,8 @@ TEST(StatsOptions, TakesEveryOutputOption) {
   }
   // The help names every option the program takes.
   for (const char* option : {"--csv ", "--csv-exact", "--json", "--html FILE", "--from", "--to",
-                             "--user", "--file", "--kind", "--help", "--version"})
+                             "--user", "--file", "--kind", "--help", "--version", "--users",
+                             "--files", "--never-downloaded", "--sort", "--top", "--check"})
     EXPECT_NE(std::string(kStatsHelp).find(option), std::string::npos) << option;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "stats/stats_summary.h"
 
 namespace vintrel {
@@ -30,7 +31,7 @@ std::vector<RankedName> TopNames(const NameTable<Width, Counts>& table, std::siz
   std::vector<RankedName> ranked;
   for (std::size_t i = 0; i < kept; ++i) {
     RankedName name{std::string(KeyText(*entries[i].key)), countOf(*entries[i].counts), {}};
-    if constexpr (std::is_same_v<Counts, KindCounts>) name.kinds = *entries[i].counts;
+    if constexpr (std::is_same_v<Counts, FileCounts>) name.kinds = KindsOf(*entries[i].counts);
     ranked.push_back(std::move(name));
   }
   return ranked;
@@ -40,12 +41,12 @@ std::vector<RankedName> TopNames(const NameTable<Width, Counts>& table, std::siz
 
 StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
   StatsFigures figures;
+  int first = summary.firstDate != 0 ? MonthSlotOf(summary.firstDate) : 0;
   if (summary.firstDate != 0) {
-    int first = summary.firstDate / 10000 * 12 + summary.firstDate / 100 % 100 - 1;
-    int last = summary.lastDate / 10000 * 12 + summary.lastDate / 100 % 100 - 1;
+    int last = MonthSlotOf(summary.lastDate);
     for (int slot = first; slot <= last; ++slot) {
       const KindCounts& kinds = summary.months[slot];
-      figures.months.push_back({slot / 12, slot % 12 + 1, kinds});
+      figures.months.push_back({slot / 12, slot % 12 + 1, kinds, summary.monthUsers[slot]});
       if (Transfers(kinds) == 0) continue;
       if (figures.years.empty() || figures.years.back().year != slot / 12)
         figures.years.push_back({slot / 12, {}});
@@ -55,13 +56,34 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
       year.neither += kinds.neither;
     }
   }
+  if (summary.firstDate != 0) {
+    auto dateOf = [](int order) {
+      return CalendarDate{order / 10000, order / 100 % 100, order % 100};
+    };
+    CalendarDate from = dateOf(summary.firstDate), to = dateOf(summary.lastDate);
+    long span = DayNumber(to) - DayNumber(from) + 1;
+    if (span <= kMostChartDays && DaySlotOf(from) >= 0 && DaySlotOf(to) >= 0) {
+      for (CalendarDate day = from;;) {
+        figures.days.push_back({DateOrder(day), summary.days[DaySlotOf(day)]});
+        if (DateOrder(day) == summary.lastDate) break;
+        if (++day.day > DaysInMonth(day.year, day.month)) {
+          day.day = 1;
+          if (++day.month > 12) day = {day.year + 1, 1, 1};
+        }
+      }
+    }
+  }
   figures.topFiles =
-      TopNames(summary.files, topCount, [](const KindCounts& c) { return Transfers(c); });
+      TopNames(summary.files, topCount, [](const FileCounts& c) { return Transfers(KindsOf(c)); });
   figures.topDownloaders =
       TopNames(summary.users, topCount, [](const UserCounts& c) { return c.downloads; });
   figures.topUploaders =
       TopNames(summary.users, topCount, [](const UserCounts& c) { return c.uploads; });
   return figures;
+}
+
+int LastBoardYear() {
+  return std::stoi(SystemToday().substr(6)) + 1;
 }
 
 std::string BoardDateText(int order) {

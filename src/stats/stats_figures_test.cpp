@@ -102,7 +102,7 @@ TEST(StatsFigures, EmptySelectionHasNoSpan) {
   for (std::size_t at = page.find("No records."); at != std::string::npos;
        at = page.find("No records.", at + 1))
     ++said;
-  EXPECT_EQ(said, 3u) << page;
+  EXPECT_EQ(said, 7u) << page;  // six charts and the files
   for (const char* absent : {"<svg", "class=\"legend\"", "<table", "<details"})
     EXPECT_EQ(page.find(absent), std::string::npos) << absent;
 }
@@ -137,6 +137,37 @@ TEST(StatsFigures, NamesEscapedInJsonAndHtml) {
       EXPECT_TRUE(byte >= 0x20 || c == '\n') << "raw byte " << int(byte);
       if (byte < 0x20 && c != '\n') break;
     }
+  }
+}
+
+// A span of up to 92 days is counted day by day, every day of it, across a month's and a year's
+// end and a leap day; a longer span is not.
+TEST(StatsFigures, DaysOfAShortSpan) {
+  struct Case {
+    const char* first;
+    const char* last;
+    std::size_t days;
+  } cases[] = {
+      {"01012024", "04012024", 92}, {"01012024", "04022024", 0}, {"12302023", "03012024", 63},
+      {"02292024", "02292024", 1},  {"01012000", "01012024", 0},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.Add(Record("D", "AMY", c.first, "1000", "A.ZIP"), 2);
+    f.Add(Record("U", "AMY", "02292024", "1000", "A.ZIP"));
+    f.Add(Record("D", "AMY", c.last, "1000", "A.ZIP"));
+    StatsFigures figures = FiguresOf(f.summary, 10);
+    ASSERT_EQ(figures.days.size(), c.days) << c.first << " to " << c.last;
+    if (c.days == 0) continue;
+    EXPECT_EQ(IsoDateText(figures.days.front().order).substr(5),
+              std::string(c.first, 2) + "-" + std::string(c.first + 2, 2));
+    std::uint64_t total = 0, leapDay = 0;
+    for (const DayCounts& day : figures.days) {
+      total += Transfers(day.kinds);
+      if (day.order == 20240229) leapDay = day.kinds.uploads;
+    }
+    EXPECT_EQ(total, 4u);
+    EXPECT_EQ(leapDay, 1u);
   }
 }
 

@@ -8,6 +8,10 @@ namespace vintrel {
 const char* const kStatsUsage =
     "usage: vintrel-stats [--csv | --csv-exact | --json | --html FILE] [--from MM-DD-YYYY]\n"
     "                     [--to MM-DD-YYYY] [--user NAME] [--file NAME] [--kind U|D] [DATABASE]\n"
+    "       vintrel-stats --users | --files | --never-downloaded [--csv | --csv-exact | --json]\n"
+    "                     [--sort uploads|downloads|ratio|last|name] [--top N] [filters]\n"
+    "                     [DATABASE]\n"
+    "       vintrel-stats --check [--json] [DATABASE]\n"
     "       vintrel-stats --help | --version\n";
 
 const char* const kStatsHelp =
@@ -28,6 +32,21 @@ const char* const kStatsHelp =
     "  --file NAME        only this file's records (a to z in any case, blanks at both ends\n"
     "                     dropped)\n"
     "  --kind U|D         only uploads or only downloads\n"
+    "\n"
+    "  --users            the user ledger: uploads, downloads, ratio, first and last date,\n"
+    "                     days with a transfer, one row per user\n"
+    "                       vintrel-stats --users --sort ratio --top 20\n"
+    "  --files            the file ledger: uploads, downloads, downloads since the first\n"
+    "                     upload, its date and uploader, the last download\n"
+    "                       vintrel-stats --files --csv >files.csv\n"
+    "  --never-downloaded the uploaded files nobody downloaded since, oldest first\n"
+    "                       vintrel-stats --never-downloaded --to 12-31-2024\n"
+    "  --sort KEY         a ledger's order: uploads, downloads (the default), ratio, last, name\n"
+    "  --top N            a ledger's first N rows (default 50 as text, all in CSV and JSON)\n"
+    "  --check            the store's health: faulty records by kind and number; exit status 1\n"
+    "                     when it finds any, 0 when none\n"
+    "                       vintrel-stats --check || echo 'TALVEX.DAT needs a look'\n"
+    "\n"
     "  --help, -h         this help\n"
     "  --version          the version\n"
     "\n"
@@ -44,6 +63,56 @@ void SetOutput(StatsOptions& options, StatsOutput output, std::string_view argum
   if (options.output != StatsOutput::kText && options.output != output)
     RaiseStatsFailure(kBadArgument, std::string(argument) + ": only one of --csv, --json, --html");
   options.output = output;
+}
+
+void SetView(StatsOptions& options, StatsView view, std::string_view argument) {
+  if (options.view != StatsView::kSummary && options.view != view)
+    RaiseStatsFailure(kBadArgument,
+                      std::string(argument) + ": only one of --users, --files, --check");
+  options.view = view;
+}
+
+LedgerSort SortOf(std::string_view value) {
+  struct Name {
+    const char* name;
+    LedgerSort sort;
+  };
+  static constexpr Name kSorts[] = {{"uploads", LedgerSort::kUploads},
+                                    {"downloads", LedgerSort::kDownloads},
+                                    {"ratio", LedgerSort::kRatio},
+                                    {"last", LedgerSort::kLast},
+                                    {"name", LedgerSort::kName}};
+  for (const Name& name : kSorts)
+    if (value == name.name) return name.sort;
+  RaiseStatsFailure(kBadArgument,
+                    "--sort " + std::string(value) + ": uploads, downloads, ratio, last or name");
+}
+
+std::size_t TopOf(std::string_view value) {
+  std::size_t top = 0;
+  bool number = !value.empty() && value.size() <= 9;
+  for (char c : value) {
+    number = number && c >= '0' && c <= '9';
+    if (number) top = top * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (!number || top == 0)
+    RaiseStatsFailure(kBadArgument, "--top " + std::string(value) + ": a number of rows from 1");
+  return top;
+}
+
+// The options that only some views take.
+void CheckCombination(const StatsOptions& options, bool filtered) {
+  bool ledger = options.view == StatsView::kUsers || options.view == StatsView::kFiles;
+  if ((options.sortGiven || options.top != 0) && !ledger)
+    RaiseStatsFailure(kBadArgument, "--sort and --top: only with --users or --files");
+  if (ledger && options.output == StatsOutput::kHtml)
+    RaiseStatsFailure(kBadArgument, "--html: not with --users or --files");
+  if (options.view == StatsView::kCheck) {
+    if (options.output == StatsOutput::kCsv || options.output == StatsOutput::kHtml)
+      RaiseStatsFailure(kBadArgument, "--check: as text or with --json");
+    if (filtered)
+      RaiseStatsFailure(kBadArgument, "--check: looks at every record, takes no filter");
+  }
 }
 
 int DateOrderOf(std::string_view option, std::string_view value) {
@@ -109,6 +178,20 @@ StatsOptions ParseStatsArguments(const std::vector<std::string_view>& arguments)
         RaiseStatsFailure(kBadArgument, "--kind " + std::string(kind) + ": U or D");
       filter.kind = UpperLetter(kind[0]);
       options.filterText.kind = std::string(1, filter.kind);
+    } else if (argument == "--users") {
+      SetView(options, StatsView::kUsers, argument);
+    } else if (argument == "--files") {
+      SetView(options, StatsView::kFiles, argument);
+    } else if (argument == "--never-downloaded") {
+      SetView(options, StatsView::kFiles, argument);
+      options.neverDownloaded = true;
+    } else if (argument == "--check") {
+      SetView(options, StatsView::kCheck, argument);
+    } else if (argument == "--sort") {
+      options.sort = SortOf(value());
+      options.sortGiven = true;
+    } else if (argument == "--top") {
+      options.top = TopOf(value());
     } else if (argument.starts_with("-") && argument != "-") {
       RaiseStatsFailure(kBadArgument, std::string(argument) + ": no such option");
     } else if (!databaseGiven) {
@@ -118,6 +201,10 @@ StatsOptions ParseStatsArguments(const std::vector<std::string_view>& arguments)
       RaiseStatsFailure(kBadArgument, std::string(argument) + ": one database only");
     }
   }
+  const FilterText& typed = options.filterText;
+  CheckCombination(options, options.filter.byDate || options.filter.byUser ||
+                                options.filter.byFile || !typed.kind.empty());
+  if (options.neverDownloaded && !options.sortGiven) options.sort = LedgerSort::kOldest;
   return options;
 }
 

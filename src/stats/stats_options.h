@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stats/ledger_rows.h"
 #include "stats/record_filter.h"
 
 // The command line of vintrel-stats.
@@ -20,9 +21,17 @@ struct FilterText {
   std::optional<std::string> user, file;
 };
 
+// What is shown: the summary, a ledger, or the store's health.
+enum class StatsView { kSummary, kUsers, kFiles, kCheck };
+
 struct StatsOptions {
   std::string database;  // empty: TALVEX.DAT here, in any letter case
   StatsOutput output = StatsOutput::kText;
+  StatsView view = StatsView::kSummary;
+  LedgerSort sort = LedgerSort::kDownloads;
+  bool sortGiven = false;
+  std::size_t top = 0;  // rows of a ledger; 0: the output's default
+  bool neverDownloaded = false;
   std::string htmlFile;   // "-": standard output
   bool csvExact = false;  // CSV text as stored, without the guard against formulas
   RecordFilter filter;

@@ -9,9 +9,11 @@
 #include "stats/csv_records.h"
 #include "stats/database_file.h"
 #include "stats/glyph_text.h"
+#include "stats/ledger_output.h"
 #include "stats/output_sink.h"
 #include "stats/stats_failure.h"
 #include "stats/stats_report.h"
+#include "stats/store_check.h"
 #include "stats/summary_pass.h"
 
 namespace vintrel {
@@ -67,13 +69,43 @@ void WriteText(const std::string& text) {
   WriteOutput(StandardOutputSink(), [&](OutputSink& sink) { WriteToSink(sink, text); });
 }
 
-void Run(const StatsOptions& options) {
-  if (options.output == StatsOutput::kHelp) return WriteText(std::string(kStatsUsage) + kStatsHelp);
-  if (options.output == StatsOutput::kVersion) return WriteText(StatsVersionText());
+std::string LedgerOutput(const StatsOptions& options, const LedgerReport& report) {
+  bool users = options.view == StatsView::kUsers;
+  switch (options.output) {
+    case StatsOutput::kCsv:
+      return users ? UserLedgerCsv(report) : FileLedgerCsv(report);
+    case StatsOutput::kJson:
+      return users ? UserLedgerJson(report) : FileLedgerJson(report);
+    default:
+      return users ? UserLedgerText(report) : FileLedgerText(report);
+  }
+}
+
+// The exit status: 1 when --check found a fault, else 0.
+int Run(const StatsOptions& options) {
+  if (options.output == StatsOutput::kHelp) {
+    WriteText(std::string(kStatsUsage) + kStatsHelp);
+    return 0;
+  }
+  if (options.output == StatsOutput::kVersion) {
+    WriteText(StatsVersionText());
+    return 0;
+  }
   const std::string path = DatabaseName(options.database);
+  if (options.view == StatsView::kCheck) {
+    StoreCheck check = CheckStore(path);
+    WriteText(options.output == StatsOutput::kJson ? StoreCheckJson(path, check)
+                                                   : StoreCheckText(path, check));
+    return StoreIsSound(check) ? 0 : 1;
+  }
   StatsSummary summary;
-  summary.lastBoardYear = std::stoi(SystemToday().substr(6)) + 1;
-  if (options.output == StatsOutput::kCsv) {
+  summary.lastBoardYear = LastBoardYear();
+  if (options.view != StatsView::kSummary) {
+    CountSummary(path, options.filter, summary);
+    LedgerReport report{path,        options.filterText,      &summary,        options.sort,
+                        options.top, options.neverDownloaded, options.csvExact};
+    WriteText(LedgerOutput(options, report));
+  } else if (options.output == StatsOutput::kCsv) {
     WriteOutput(StandardOutputSink(),
                 [&](OutputSink& sink) { WriteCsv(sink, path, options, summary); });
   } else {
@@ -94,6 +126,7 @@ void Run(const StatsOptions& options) {
     WriteToStandardError("vintrel-stats: " + LocaleText(path) + ": " +
                          std::to_string(summary.partialBytes) +
                          " bytes after the last whole record left out\n");
+  return 0;
 }
 
 }  // namespace
@@ -101,8 +134,7 @@ void Run(const StatsOptions& options) {
 int RunStatsProgram(const std::vector<std::string_view>& arguments) {
   Failure failure{0};
   try {
-    Run(ParseStatsArguments(arguments));
-    return 0;
+    return Run(ParseStatsArguments(arguments));
   } catch (const Failure& raised) {
     failure = raised;
   } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,24 @@
 
 namespace vintrel {
 
-struct UserCounts {
-  std::uint64_t downloads;
-  std::uint64_t uploads;
+// The counters of a name are 32 bytes, aligned, so that a lookup's one fetch brings all of them
+// (counts of 32 bits: a name would need more transfers than a 266 GB database holds records).
+//
+// A user's counters, which the user ledger is made from. Dates are DateOrders, 0 while none.
+struct alignas(32) UserCounts {
+  std::uint32_t downloads = 0;
+  std::uint32_t uploads = 0;
+  int firstDate = 0;  // the earliest and latest valid date
+  int lastDate = 0;
+  // Days with a transfer: a day counts when the user's record before (in the order of the file)
+  // had another valid date, so records in the order the board logged them count each day once;
+  // the user's months are counted in the same way.
+  std::uint32_t days = 0;
+  int previousDate = 0;  // the valid date of the user's latest record so far
+  int firstSeen = 0;     // the valid date of the user's first record, where a part begins
 };
+
+inline constexpr std::uint32_t kNoUploader = UINT32_MAX;
 
 struct KindCounts {
   std::uint64_t downloads = 0;
@@ -29,14 +44,48 @@ inline std::uint64_t Transfers(const KindCounts& counts) {
   return counts.downloads + counts.uploads + counts.neither;
 }
 
+// A file's counters, which the file ledger is made from. "First upload" is the file's first
+// upload in the order of the file, the order the board logged the transfers in.
+struct alignas(32) FileCounts {
+  std::uint32_t downloads = 0;
+  std::uint32_t uploads = 0;
+  std::uint32_t neither = 0;
+  std::uint32_t downloadsSinceUpload = 0;  // downloads after the first upload
+  int firstUploadDate = 0;                 // its date, 0 when the date is not valid
+  int lastDownloadDate = 0;                // the latest valid date of a download
+  std::uint32_t uploader = kNoUploader;    // the first upload's user, an index of `users`
+};
+
+inline KindCounts KindsOf(const FileCounts& file) {
+  return {file.downloads, file.uploads, file.neither};
+}
+
 inline constexpr int kYearCount = 10000;
 
 // The board's years: a valid date outside them (a year 0000 or 9999 a broken log line left) is
 // counted as such, and no chart or table of years spans it.
 inline constexpr int kFirstBoardYear = 1980;
+// The last of them: the current year (VINTREL_TODAY's when it is set) plus one.
+int LastBoardYear();
 // How many of the record numbers of such dates the outputs show.
 inline constexpr std::size_t kShownRecordNumbers = 5;
 inline constexpr int kMonthSlots = kYearCount * 12;
+
+// Days of the years 1980 to 2099 are counted one by one, for the page's chart of a short span:
+// 31 slots a month, so a slot is found without calendar arithmetic.
+inline constexpr int kFirstDayYear = 1980;
+inline constexpr int kDayYears = 120;
+inline constexpr int kDaySlots = kDayYears * 12 * 31;
+
+inline int DaySlotOf(const CalendarDate& date) {
+  if (date.year < kFirstDayYear || date.year >= kFirstDayYear + kDayYears) return -1;
+  return ((date.year - kFirstDayYear) * 12 + date.month - 1) * 31 + date.day - 1;
+}
+
+// The slot of a DateOrder's month: year * 12 + month - 1.
+inline int MonthSlotOf(int order) {
+  return order / 10000 * 12 + order / 100 % 100 - 1;
+}
 
 // The last valid stored date counted and where it counts: records come in time order, so most
 // repeat the date of the record before them, and one comparison replaces checking the date.
@@ -44,6 +93,8 @@ struct DateMemo {
   std::uint64_t stored = 0;
   int order = 0;      // its DateOrder; 0 while nothing is held
   int monthSlot = 0;  // -1: a date outside the board's years
+  int weekday = 0;    // 0 Monday to 6 Sunday
+  int daySlot = -1;   // -1 outside the years counted by day
 };
 
 struct StatsSummary {
@@ -59,23 +110,53 @@ struct StatsSummary {
   int lastDate = 0;
   // Per month of every year 0 to 9999: 120,000 slots (2.9 MB), the same for every database.
   std::vector<KindCounts> months = std::vector<KindCounts>(kMonthSlots);
+  std::vector<KindCounts> days = std::vector<KindCounts>(kDaySlots);  // 1 MB
   std::array<std::uint64_t, 24> hours{};
+  // The records of a valid date in the board's years by weekday (Monday first) and hour; those of
+  // such a date without a valid time by weekday alone.
+  std::array<std::array<std::uint64_t, 24>, 7> weekHours{};
+  std::array<std::uint64_t, 7> weekdaysWithoutTime{};
   NameTable<kUserKeyWidth, UserCounts> users;
-  NameTable<kFileKeyWidth, KindCounts> files;
+  NameTable<kFileKeyWidth, FileCounts> files;
+  // The distinct users of each month slot: a user counts in a month where the user's record
+  // before had a date of another month, the same rule as the days with a transfer.
+  std::vector<std::uint32_t> monthUsers = std::vector<std::uint32_t>(kMonthSlots);
   DateMemo dateMemo;  // state of the pass, not a figure
   // Where record numbers count from: the block being counted, and its first record's number.
   const TransferRecord* numberedBlock = nullptr;
   std::uint64_t numberedFrom = 1;
 };
 
+// Without a branch: uploads and downloads come in no order a processor could foresee.
 inline void CountKind(KindCounts& counts, char kind) {
-  if (kind == 'D') {
-    ++counts.downloads;
-  } else if (kind == 'U') {
-    ++counts.uploads;
-  } else {
-    ++counts.neither;
-  }
+  std::uint64_t download = kind == 'D';
+  std::uint64_t upload = kind == 'U';
+  counts.downloads += download;
+  counts.uploads += upload;
+  counts.neither += 1 - download - upload;
+}
+
+// The records of a valid date in the board's years by weekday, Monday first.
+inline std::array<std::uint64_t, 7> Weekdays(const StatsSummary& summary) {
+  std::array<std::uint64_t, 7> weekdays = summary.weekdaysWithoutTime;
+  for (std::size_t day = 0; day < weekdays.size(); ++day)
+    for (std::uint64_t count : summary.weekHours[day]) weekdays[day] += count;
+  return weekdays;
+}
+
+// The selected records the week leaves out: those without a valid date of the board's years,
+// and for the weekday and hour table also those without a valid time.
+inline std::uint64_t WeekdaysLeftOut(const StatsSummary& summary) {
+  std::uint64_t dated = 0;
+  for (std::uint64_t count : Weekdays(summary)) dated += count;
+  return Transfers(summary.kinds) - dated;
+}
+
+inline std::uint64_t WeekHoursLeftOut(const StatsSummary& summary) {
+  std::uint64_t inGrid = 0;
+  for (const auto& day : summary.weekHours)
+    for (std::uint64_t count : day) inGrid += count;
+  return Transfers(summary.kinds) - inGrid;
 }
 
 // Counts selected records: one, a run of them in a block, or the ones a filter let through.
@@ -83,8 +164,9 @@ void CountRecord(StatsSummary& summary, const TransferRecord& record);
 void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count);
 void CountRecords(StatsSummary& summary, const TransferRecord* const* records, std::size_t count);
 
-// Adds the counts of `part`, counted over other records, to `summary`: as if one pass had
-// counted both. The records read and the partial bytes are the caller's to add.
+// Adds the counts of `part`, counted over the records that follow those of `summary` in the file,
+// to `summary`: as if one pass had counted both. The records read and the partial bytes are the
+// caller's to add.
 void MergeSummary(StatsSummary& summary, const StatsSummary& part);
 
 // What the outputs show, taken from the counts once the pass is over.
@@ -103,11 +185,21 @@ struct MonthCounts {
   int year;
   int month;
   KindCounts kinds;
+  std::uint64_t users = 0;  // distinct users with a record in the month
 };
+
+struct DayCounts {
+  int order;  // DateOrder
+  KindCounts kinds;
+};
+
+// The longest span of dates the page shows day by day.
+inline constexpr int kMostChartDays = 92;
 
 struct StatsFigures {
   std::vector<YearCounts> years;           // the years that have records
   std::vector<MonthCounts> months;         // every month from the first date's to the last date's
+  std::vector<DayCounts> days;             // every day of the span, when it is short enough
   std::vector<RankedName> topFiles;        // by transfers
   std::vector<RankedName> topDownloaders;  // by downloads, users with none left out
   std::vector<RankedName> topUploaders;

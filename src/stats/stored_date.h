@@ -52,6 +52,20 @@ inline int DateOrder(const CalendarDate& date) {
   return date.year * 10000 + date.month * 100 + date.day;
 }
 
+// Days from 03-01 of year -400, counting March as the first month so that the leap day falls
+// at a year's end; the shift keeps January and February of year 0 from a negative year.
+inline long DayNumber(const CalendarDate& date) {
+  int year = (date.month <= 2 ? date.year - 1 : date.year) + 400;
+  int month = date.month <= 2 ? date.month + 9 : date.month - 3;
+  return 365L * year + year / 4 - year / 100 + year / 400 + (153 * month + 2) / 5 + date.day - 1;
+}
+
+// The day of the week of a date, 0 for Monday to 6 for Sunday (the proleptic Gregorian calendar,
+// as the dates are read). Day 0 of DayNumber was a Wednesday.
+inline int Weekday(const CalendarDate& date) {
+  return static_cast<int>((DayNumber(date) + 2) % 7);
+}
+
 // The hour of a stored HHMM time, or -1 when it is no time of day 00:00 to 23:59.
 inline int StoredHour(std::string_view stored) {
   if (stored.size() != 4) return -1;

@@ -36,6 +36,27 @@ TEST(StoredDate, ValidDatesAndTheirOrder) {
   }
 }
 
+TEST(StoredDate, WeekdaysOfKnownDates) {
+  struct Case {
+    const char* stored;
+    int weekday;  // 0 Monday
+  } cases[] = {
+      {"12311999", 4},                   // Friday
+      {"01012000", 5},                   // Saturday
+      {"02292000", 1},                   // Tuesday, a leap day of a year divisible by 400
+      {"03012000", 2}, {"02292024", 3},  // Thursday
+      {"03012024", 4}, {"01011980", 1},  // Tuesday
+      {"12252026", 4}, {"01010001", 0},  // Monday
+      {"01010000", 5},  // Saturday: January of year 0, before the first leap day counted
+      {"02290000", 1}, {"12319999", 4},
+  };
+  for (const Case& c : cases) {
+    CalendarDate date{};
+    ASSERT_TRUE(ParseStoredDate(c.stored, date)) << c.stored;
+    EXPECT_EQ(Weekday(date), c.weekday) << c.stored;
+  }
+}
+
 TEST(StoredDate, HoursOfValidTimesOnly) {
   struct Case {
     const char* stored;

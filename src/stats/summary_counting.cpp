@@ -30,8 +30,10 @@ void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
                                  static_cast<std::uint64_t>(&record - summary.numberedBlock));
 }
 
-// The date, the time and the kind, which need no name table.
-void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char kind) {
+// The date, the time and the kind, which need no name table; returns the record's DateOrder, 0
+// when its date is not valid or lies outside the board's years.
+[[gnu::always_inline]] inline int CountPlainFields(StatsSummary& summary,
+                                                   const TransferRecord& record, char kind) {
   CountKind(summary.kinds, kind);
   DateMemo& memo = summary.dateMemo;
   std::uint64_t stored;
@@ -44,7 +46,8 @@ void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char 
     } else if (date.year < kFirstBoardYear || date.year > summary.lastBoardYear) {
       memo = {stored, DateOrder(date), -1};
     } else {
-      memo = {stored, DateOrder(date), date.year * 12 + date.month - 1};
+      memo = {stored, DateOrder(date), date.year * 12 + date.month - 1, Weekday(date),
+              DaySlotOf(date)};
       if (summary.firstDate == 0 || memo.order < summary.firstDate) summary.firstDate = memo.order;
       if (memo.order > summary.lastDate) summary.lastDate = memo.order;
     }
@@ -52,15 +55,49 @@ void CountPlainFields(StatsSummary& summary, const TransferRecord& record, char 
   if (memo.order != 0) {
     if (memo.monthSlot >= 0) {
       CountKind(summary.months[memo.monthSlot], kind);
+      if (memo.daySlot >= 0) CountKind(summary.days[memo.daySlot], kind);
     } else {
       NoteOutsideYears(summary, record);
     }
   }
   int hour = StoredHour(Field(record, kTimeField));
+  bool dated = memo.order != 0 && memo.monthSlot >= 0;
   if (hour >= 0) {
     ++summary.hours[hour];
+    if (dated) ++summary.weekHours[memo.weekday][hour];
   } else {
     ++summary.invalidTimes;
+    if (dated) ++summary.weekdaysWithoutTime[memo.weekday];
+  }
+  return memo.monthSlot >= 0 ? memo.order : 0;
+}
+
+// A user's record of a valid date. Records mostly come in time order, so most repeat the date of
+// the user's record before and change nothing.
+// Mostly without a branch, as whether a user's date changes is as hard to foresee as the kind.
+void CountUserDate(StatsSummary& summary, UserCounts& user, int order) {
+  user.days += order != user.previousDate;
+  user.firstSeen = user.firstSeen != 0 ? user.firstSeen : order;
+  user.firstDate = user.firstDate != 0 && user.firstDate < order ? user.firstDate : order;
+  user.lastDate = std::max(user.lastDate, order);
+  // A user's next record is seldom in another month: a branch the processor foresees.
+  if (order / 100 != user.previousDate / 100) ++summary.monthUsers[MonthSlotOf(order)];
+  user.previousDate = order;
+}
+
+void CountFile(FileCounts& file, char kind, std::uint32_t user, int order) {
+  bool download = kind == 'D';
+  bool upload = kind == 'U';
+  file.downloads += download;
+  file.uploads += upload;
+  file.neither += !download && !upload;
+  bool uploaded = file.uploader != kNoUploader;
+  file.downloadsSinceUpload += download && uploaded;
+  int latest = std::max(file.lastDownloadDate, order);
+  file.lastDownloadDate = download ? latest : file.lastDownloadDate;
+  if (upload && !uploaded) [[unlikely]] {
+    file.uploader = user;
+    file.firstUploadDate = order;
   }
 }
 
@@ -72,8 +109,9 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     keys.fileHashes[i] = MakeHashedFileKey(*records[i], keys.files[i]);
     PrefetchSlot(summary.files, keys.fileHashes[i]);
   }
+  int dates[kGroupRecords];
   for (std::size_t i = 0; i < count; ++i)
-    CountPlainFields(summary, *records[i], records[i]->bytes[kKindField.offset]);
+    dates[i] = CountPlainFields(summary, *records[i], records[i]->bytes[kKindField.offset]);
   // The lookups, each fetching the counters it found for the last loop.
   std::uint32_t userEntries[kGroupRecords];
   std::uint32_t fileEntries[kGroupRecords];
@@ -88,7 +126,8 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     UserCounts& user = summary.users.counts[userEntries[i]];
     if (kind == 'D') ++user.downloads;
     if (kind == 'U') ++user.uploads;
-    CountKind(summary.files.counts[fileEntries[i]], kind);
+    if (dates[i] != 0) CountUserDate(summary, user, dates[i]);
+    CountFile(summary.files.counts[fileEntries[i]], kind, userEntries[i], dates[i]);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/failure.h"
 #include "platform/file_layer.h"
 #include "stats/database_file.h"
+#include "stats/ledger_output.h"
 #include "stats/stats_report.h"
 #include "testing/failure_capture.h"
 #include "testing/fifo_feeder.h"
@@ -69,7 +70,11 @@ std::string OutputsAfterPass(const RecordFilter& filter, const char* threads) {
   CountSummary("TALVEX.DAT", filter, summary);
   unsetenv("VINTREL_STATS_THREADS");
   StatsReport report{"TALVEX.DAT", {}, &summary, FiguresOf(summary, kPageTopCount)};
-  return JsonSummary(report) + HtmlPage(report);
+  LedgerReport ledger{"TALVEX.DAT", {}, &summary, LedgerSort::kName, 0, false};
+  std::string ledgers = UserLedgerJson(ledger) + FileLedgerJson(ledger);
+  ledger.neverDownloaded = true;
+  ledger.sort = LedgerSort::kOldest;
+  return JsonSummary(report) + HtmlPage(report) + ledgers + FileLedgerJson(ledger);
 }
 
 // Counted in parts by threads and added up, the figures are those of one thread, with and
@@ -83,7 +88,11 @@ TEST(SummaryPass, PartsAddUpToOnePass) {
   RecordFilter fromDate;
   fromDate.byDate = true;
   fromDate.fromOrder = 20200101;
-  for (const RecordFilter* filter : {&all, &uploads, &fromDate}) {
+  RecordFilter shortSpan;  // shown day by day
+  shortSpan.byDate = true;
+  shortSpan.fromOrder = 20240101;
+  shortSpan.toOrder = 20240331;
+  for (const RecordFilter* filter : {&all, &uploads, &fromDate, &shortSpan}) {
     std::string single = OutputsAfterPass(*filter, "1");
     ASSERT_NE(single.find("\"partial_record_bytes\":4"), std::string::npos)
         << single.substr(0, 600);

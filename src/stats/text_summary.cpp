@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "stats/glyph_text.h"
@@ -108,6 +109,56 @@ void RankedLines(std::string& out, const char* title, const std::vector<RankedNa
   }
 }
 
+const char* const kWeekdayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+void WeekdayHeading(std::string& out, const char* first) {
+  out += Padded(first, 8, std::string_view(first).size());
+  for (const char* day : kWeekdayNames) out += Right(day, 10);
+  out += '\n';
+}
+
+// The board's week, Monday first, and the distinct users of every month.
+void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures& figures) {
+  out += "\nTransfers by weekday\n";
+  WeekdayHeading(out, "");
+  out += "        ";
+  for (std::uint64_t count : Weekdays(summary)) out += Right(GroupedCount(count), 10);
+  out += "\n  left out, no valid date in the board's years: " +
+         GroupedCount(WeekdaysLeftOut(summary)) + '\n';
+
+  out += "\nTransfers by weekday and hour\n";
+  WeekdayHeading(out, "  Hour");
+  for (int hour = 0; hour < 24; ++hour) {
+    char label[8];
+    std::snprintf(label, sizeof label, "    %02d", hour);
+    out += Padded(label, 8, 6);
+    for (const auto& day : summary.weekHours) {
+      out += Right(GroupedCount(day[hour]), 10);
+    }
+    out += '\n';
+  }
+  out += "  left out, no valid time or date in the board's years: " +
+         GroupedCount(WeekHoursLeftOut(summary)) + '\n';
+
+  out += "\nDistinct users per month\n  Year";
+  for (const char* month : kMonthNames) out += Right(month, 6);
+  out += '\n';
+  if (figures.months.empty()) out += "  none\n";
+  for (std::size_t i = 0; i < figures.months.size(); ++i) {
+    const MonthCounts& month = figures.months[i];
+    if (i == 0 || month.month == 1) {
+      char year[8];
+      std::snprintf(year, sizeof year, "  %04d", month.year);
+      out += year;
+      out += std::string(static_cast<std::size_t>(month.month - 1) * 6, ' ');
+    }
+    out += Right(GroupedCount(month.users), 6);
+    if (month.month == 12 || i + 1 == figures.months.size()) out += '\n';
+  }
+}
+
 }  // namespace
 
 std::string TextSummary(const StatsReport& report) {
@@ -133,6 +184,7 @@ std::string TextSummary(const StatsReport& report) {
   RankedLines(out, "Top 10 files by transfers", report.figures.topFiles, kFileKeyWidth);
   RankedLines(out, "Top 10 users by downloads", report.figures.topDownloaders, kUserKeyWidth);
   RankedLines(out, "Top 10 users by uploads", report.figures.topUploaders, kUserKeyWidth);
+  WeekLines(out, summary, report.figures);
   return out;
 }
 

@@ -1,0 +1,149 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "stats/glyph_text.h"
+#include "stats/html_sections.h"
+#include "stats/stats_report.h"
+
+namespace vintrel {
+
+namespace {
+
+const char* const kDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+constexpr int kRowHeight = 22;
+constexpr int kHourRow = 16;      // the hour labels above the grid
+constexpr double kLeftShare = 9;  // percent of the width for the day labels
+
+std::string Number(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string HourText(int hour) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02d", hour);
+  return text;
+}
+
+}  // namespace
+
+void AppendWeekHeatMap(std::string& out,
+                       const std::array<std::array<std::uint64_t, 24>, 7>& weekHours,
+                       std::uint64_t leftOut) {
+  std::uint64_t highest = 0;
+  for (const auto& day : weekHours)
+    for (std::uint64_t count : day) highest = std::max(highest, count);
+  const double cellWidth = (100.0 - kLeftShare) / 24;
+  out +=
+      "<svg class=\"chart heat\" role=\"img\" aria-label=\"transfers by weekday and hour\" "
+      "style=\"height:" +
+      std::to_string(kHourRow + 7 * kRowHeight + 4) + "px\">\n";
+  for (int hour = 0; hour < 24; hour += 3)
+    out += "<text x=\"" + Number("%.4f%%", kLeftShare + cellWidth * hour) + "\" y=\"12\">" +
+           HourText(hour) + "</text>\n";
+  for (int day = 0; day < 7; ++day) {
+    int y = kHourRow + day * kRowHeight;
+    out += "<text x=\"0\" y=\"" + std::to_string(y + 15) + "\">" + kDays[day] + "</text>\n";
+    for (int hour = 0; hour < 24; ++hour) {
+      std::uint64_t count = weekHours[day][hour];
+      // The lightest shade still shows a cell that has one transfer; an empty one stays blank.
+      double shade = highest == 0 || count == 0
+                         ? 0
+                         : 0.12 + 0.88 * static_cast<double>(count) / static_cast<double>(highest);
+      out += "<rect class=\"cell\" data-weekday=\"" + std::string(kDays[day]) + "\" data-hour=\"" +
+             HourText(hour) + "\" x=\"" + Number("%.4f%%", kLeftShare + cellWidth * hour) +
+             "\" y=\"" + std::to_string(y) + "\" width=\"" + Number("%.4f%%", cellWidth) +
+             "\" height=\"" + std::to_string(kRowHeight - 2) + "\" fill-opacity=\"" +
+             Number("%.3f", shade) + "\"><title>" + kDays[day] + " " + HourText(hour) + ":00 to " +
+             HourText(hour) + ":59: " + GroupedCount(count) + " transfers</title></rect>\n";
+    }
+  }
+  out +=
+      "</svg>\n<p class=\"caption\">Each cell counts the transfers of one hour of one weekday; "
+      "the darker, the more (the darkest: " +
+      GroupedCount(highest) + "). Left out: " + GroupedCount(leftOut) +
+      " records without a valid time or a valid date of the board's years.</p>\n";
+  out +=
+      "<details><summary>The numbers</summary><table class=\"numbers\">"
+      "<thead><tr><th>Hour</th>";
+  for (const char* day : kDays) out += std::string("<th class=\"n\">") + day + "</th>";
+  out += "</tr></thead><tbody>\n";
+  for (int hour = 0; hour < 24; ++hour) {
+    out += "<tr><td>" + HourText(hour) + "</td>";
+    for (int day = 0; day < 7; ++day)
+      out += "<td class=\"n\">" + GroupedCount(weekHours[day][hour]) + "</td>";
+    out += "</tr>\n";
+  }
+  out += "</tbody></table></details>\n";
+}
+
+namespace {
+
+void Cell(std::string& out, const std::string& text, bool number) {
+  out += number ? "<td class=\"n\">" : "<td>";
+  AppendHtmlEscaped(out, text);
+  out += "</td>";
+}
+
+// Stored bytes: wrapped anywhere, blanks kept.
+void NameCell(std::string& out, const std::string& key) {
+  out += "<td class=\"name\">";
+  AppendHtmlEscaped(out, GlyphText(key));
+  out += "</td>";
+}
+
+std::string DateCell(int order) {
+  return order != 0 ? BoardDateText(order) : "-";
+}
+
+}  // namespace
+
+void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users) {
+  if (users.empty()) {
+    out += "<p class=\"empty\">No user with 5 downloads or more.</p>\n";
+    return;
+  }
+  out +=
+      "<table class=\"ratio\"><thead><tr><th class=\"n\">#</th>"
+      "<th>User</th><th class=\"n\">Uploads</th><th class=\"n\">Downloads</th>"
+      "<th class=\"n\">Ratio</th></tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    const UserLedgerRow& row = users[i];
+    std::string ratio = RatioText(row.downloads, row.uploads);
+    out += "<tr>";
+    Cell(out, std::to_string(i + 1), true);
+    NameCell(out, row.user);
+    Cell(out, GroupedCount(row.uploads), true);
+    Cell(out, GroupedCount(row.downloads), true);
+    Cell(out, ratio.empty() ? "-" : ratio, true);
+    out += "</tr>\n";
+  }
+  out +=
+      "</tbody></table>\n<p class=\"caption\">Ratio: downloads per upload; - for "
+      "downloads without an upload, ranked above every ratio.</p>\n";
+}
+
+void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files) {
+  if (files.empty()) {
+    out += "<p class=\"empty\">None: no upload is left without a download since.</p>\n";
+    return;
+  }
+  out +=
+      "<table class=\"prune\"><thead><tr><th class=\"n\">#</th>"
+      "<th>File</th><th>First upload</th><th>Uploader</th><th class=\"n\">Uploads</th>"
+      "</tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const FileLedgerRow& row = files[i];
+    out += "<tr>";
+    Cell(out, std::to_string(i + 1), true);
+    NameCell(out, row.file);
+    Cell(out, row.firstUploadDate != 0 ? DateCell(row.firstUploadDate) : "no date", false);
+    NameCell(out, row.uploader);
+    Cell(out, GroupedCount(row.uploads), true);
+    out += "</tr>\n";
+  }
+  out += "</tbody></table>\n";
+}
+
+}  // namespace vintrel

@@ -1,0 +1,243 @@
+#include "stats/ledger_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "stats/summary_pass.h"
+#include "testing/temp_directory.h"
+
+namespace vintrel {
+namespace {
+
+struct ModelRecord {
+  const char* kind;
+  const char* user;
+  const char* date;
+  const char* time;
+  const char* file;
+};
+
+// A small board, in the order it logged the transfers.
+const ModelRecord kBoard[] = {
+    {"D", "BOB", "01042021", "0900", "TOOL.ARJ"},  // a download before the file's first upload
+    {"U", "amy", "01052021", "1000", "GAME.ZIP"},
+    {"U", "CAROL", "01052021", "1100", "TOOL.ARJ"},
+    {"D", "bob", "01052021", "1200", "GAME.ZIP"},
+    {"D", "BOB", "01052021", "1300", "TOOL.ARJ"},
+    {"U", "AMY", "02012021", "0800", "TOOL.ARJ"},  // uploaded a second time
+    {"D", "DAN", "02022021", "2300", "GAME.ZIP"},
+    {"D", "DAN", "13012021", "2300", "OLD.TXT"},  // no valid date
+    {"U", "EVE", "02032021", "0100", "IDLE.ZIP"},
+    {"D", "CAROL", "02032021", "0200", "  GAME.ZIP"},
+    {"D", "BOB", "02032021", "0300", "TOOL.ARJ"},
+    {"X", "FAY", "02042021", "0400", "GAME.ZIP"},
+};
+constexpr std::size_t kIdleUpload = 8;  // the one upload nobody took
+
+std::string DatabaseOf(const std::vector<ModelRecord>& model) {
+  std::string bytes;
+  for (const ModelRecord& m : model) {
+    TransferRecord record;
+    SetTextField(record, kKindField, m.kind);
+    SetTextField(record, kUserNameField, m.user);
+    SetTextField(record, kDateField, m.date);
+    SetTextField(record, kTimeField, m.time);
+    SetTextField(record, kFileNameField, m.file);
+    SetTextField(record, kMarkerField, "ZAQ");
+    bytes.append(record.bytes.data(), kRecordSize);
+  }
+  return bytes;
+}
+
+// The model counted by `threads` threads: with as many threads as records, every record is a
+// part of its own and every figure goes through the adding up of parts.
+void CountModel(const std::vector<ModelRecord>& model, int threads, StatsSummary& summary) {
+  WriteWholeFile("TALVEX.DAT", DatabaseOf(model));
+  setenv("VINTREL_STATS_THREADS", std::to_string(threads).c_str(), 1);
+  CountSummary("TALVEX.DAT", RecordFilter{}, summary);
+  unsetenv("VINTREL_STATS_THREADS");
+}
+
+std::vector<std::string> UserNames(const std::vector<UserLedgerRow>& rows) {
+  std::vector<std::string> names;
+  for (const auto& row : rows) names.push_back(row.user);
+  return names;
+}
+
+std::vector<std::string> FileNames(const std::vector<FileLedgerRow>& rows) {
+  std::vector<std::string> names;
+  for (const auto& row : rows) names.push_back(row.file);
+  return names;
+}
+
+class Ledgers : public ::testing::TestWithParam<int> {
+ protected:
+  TempDirectory directory;
+};
+
+TEST_P(Ledgers, UserRowsOfTheModel) {
+  StatsSummary summary;
+  CountModel({std::begin(kBoard), std::end(kBoard)}, GetParam(), summary);
+  // user, uploads, downloads, first date, last date, days with a transfer
+  const UserLedgerRow expected[] = {
+      {"BOB", 0, 4, 20210104, 20210203, 3},  // 01-05 twice is one day
+      {"DAN", 0, 2, 20210202, 20210202, 1},  // the record of no valid date has no day
+      {"CAROL", 1, 1, 20210105, 20210203, 2}, {"AMY", 2, 0, 20210105, 20210201, 2},
+      {"EVE", 1, 0, 20210203, 20210203, 1},   {"FAY", 0, 0, 20210204, 20210204, 1},
+  };
+  std::vector<UserLedgerRow> rows = UserLedger(summary, LedgerSort::kDownloads, kAllRows);
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(expected[i].user);
+    EXPECT_EQ(rows[i].user, expected[i].user);
+    EXPECT_EQ(rows[i].uploads, expected[i].uploads);
+    EXPECT_EQ(rows[i].downloads, expected[i].downloads);
+    EXPECT_EQ(rows[i].firstDate, expected[i].firstDate);
+    EXPECT_EQ(rows[i].lastDate, expected[i].lastDate);
+    EXPECT_EQ(rows[i].days, expected[i].days);
+  }
+}
+
+TEST_P(Ledgers, FileRowsOfTheModel) {
+  StatsSummary summary;
+  CountModel({std::begin(kBoard), std::end(kBoard)}, GetParam(), summary);
+  const FileLedgerRow expected[] = {
+      // file, uploads, downloads, since the first upload, uploaded, its date, uploader, last
+      {"GAME.ZIP", 1, 3, 3, true, 20210105, "AMY", 20210203},
+      {"TOOL.ARJ", 2, 3, 2, true, 20210105, "CAROL", 20210203},  // uploaded twice
+      {"OLD.TXT", 0, 1, 0, false, 0, "", 0},
+      {"IDLE.ZIP", 1, 0, 0, true, 20210203, "EVE", 0},
+  };
+  std::vector<FileLedgerRow> rows = FileLedger(summary, LedgerSort::kDownloads, kAllRows, false);
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(expected[i].file);
+    EXPECT_EQ(rows[i].file, expected[i].file);
+    EXPECT_EQ(rows[i].uploads, expected[i].uploads);
+    EXPECT_EQ(rows[i].downloads, expected[i].downloads);
+    EXPECT_EQ(rows[i].downloadsSinceUpload, expected[i].downloadsSinceUpload);
+    EXPECT_EQ(rows[i].uploaded, expected[i].uploaded);
+    EXPECT_EQ(rows[i].firstUploadDate, expected[i].firstUploadDate);
+    EXPECT_EQ(rows[i].uploader, expected[i].uploader);
+    EXPECT_EQ(rows[i].lastDownloadDate, expected[i].lastDownloadDate);
+  }
+  EXPECT_EQ(FileNames(FileLedger(summary, LedgerSort::kOldest, kAllRows, true)),
+            std::vector<std::string>{"IDLE.ZIP"});
+}
+
+// Every sort, ties by name; the top rows are the first rows of the whole order.
+TEST_P(Ledgers, SortsAndTies) {
+  StatsSummary summary;
+  CountModel({std::begin(kBoard), std::end(kBoard)}, GetParam(), summary);
+  using Names = std::vector<std::string>;
+  struct Case {
+    LedgerSort sort;
+    Names users;
+    Names files;
+  } cases[] = {
+      {LedgerSort::kUploads,
+       {"AMY", "CAROL", "EVE", "BOB", "DAN", "FAY"},
+       {"TOOL.ARJ", "GAME.ZIP", "IDLE.ZIP", "OLD.TXT"}},
+      // No upload but downloads ranks above every ratio, no transfer below every one.
+      {LedgerSort::kRatio,
+       {"BOB", "DAN", "CAROL", "AMY", "EVE", "FAY"},
+       {"OLD.TXT", "GAME.ZIP", "TOOL.ARJ", "IDLE.ZIP"}},
+      {LedgerSort::kLast,
+       {"FAY", "BOB", "CAROL", "EVE", "DAN", "AMY"},
+       {"GAME.ZIP", "TOOL.ARJ", "IDLE.ZIP", "OLD.TXT"}},
+      {LedgerSort::kName,
+       {"AMY", "BOB", "CAROL", "DAN", "EVE", "FAY"},
+       {"GAME.ZIP", "IDLE.ZIP", "OLD.TXT", "TOOL.ARJ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.sort));
+    EXPECT_EQ(UserNames(UserLedger(summary, c.sort, kAllRows)), c.users);
+    EXPECT_EQ(FileNames(FileLedger(summary, c.sort, kAllRows, false)), c.files);
+    EXPECT_EQ(UserNames(UserLedger(summary, c.sort, 2)),
+              Names(c.users.begin(), c.users.begin() + 2));
+    EXPECT_EQ(FileNames(FileLedger(summary, c.sort, 1, false)), Names{c.files.front()});
+  }
+  // The page's ranking by ratio keeps the users of at least a number of downloads.
+  EXPECT_EQ(UserNames(UserLedger(summary, LedgerSort::kRatio, kAllRows, 2)), (Names{"BOB", "DAN"}));
+}
+
+// Where every upload was taken there is nothing to prune.
+TEST_P(Ledgers, NothingToPruneWhenEveryUploadWasTaken) {
+  std::vector<ModelRecord> model(std::begin(kBoard), std::end(kBoard));
+  model.erase(model.begin() + kIdleUpload);
+  StatsSummary summary;
+  CountModel(model, GetParam(), summary);
+  EXPECT_TRUE(FileLedger(summary, LedgerSort::kOldest, kAllRows, true).empty());
+  EXPECT_EQ(FileLedger(summary, LedgerSort::kOldest, kAllRows, false).size(), 3u);
+}
+
+TEST_P(Ledgers, TheBoardsWeekAndMonths) {
+  StatsSummary summary;
+  CountModel({std::begin(kBoard), std::end(kBoard)}, GetParam(), summary);
+  // 01-04-2021 and 02-01-2021 are Mondays; the record of no valid date is left out.
+  EXPECT_EQ(Weekdays(summary), (std::array<std::uint64_t, 7>{2, 5, 3, 1, 0, 0, 0}));
+  EXPECT_EQ(summary.weekHours[0][9], 1u);
+  EXPECT_EQ(summary.weekHours[0][8], 1u);
+  EXPECT_EQ(summary.weekHours[1][23], 1u);
+  EXPECT_EQ(summary.weekHours[3][4], 1u);
+  std::uint64_t inGrid = 0;
+  for (const auto& day : summary.weekHours)
+    for (std::uint64_t count : day) inGrid += count;
+  EXPECT_EQ(inGrid, 11u);
+  StatsFigures figures = FiguresOf(summary, 10);
+  ASSERT_EQ(figures.months.size(), 2u);
+  EXPECT_EQ(figures.months[0].users, 3u);  // AMY, BOB, CAROL
+  EXPECT_EQ(figures.months[1].users, 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, Ledgers, ::testing::Values(1, 3, 12),
+                         [](const auto& info) { return std::to_string(info.param) + "Threads"; });
+
+// A stray date outside the board's years is no date of the week, of a day or of the ledgers.
+TEST(LedgerDates, OutsideTheBoardsYearsLeftOut) {
+  StatsSummary summary;
+  summary.lastBoardYear = 2027;
+  for (const ModelRecord& m : {ModelRecord{"U", "AMY", "03012021", "1000", "A.ZIP"},
+                               ModelRecord{"D", "AMY", "01010000", "1100", "A.ZIP"},
+                               ModelRecord{"D", "AMY", "12319999", "1200", "A.ZIP"}}) {
+    TransferRecord record;
+    SetTextField(record, kKindField, m.kind);
+    SetTextField(record, kUserNameField, m.user);
+    SetTextField(record, kDateField, m.date);
+    SetTextField(record, kTimeField, m.time);
+    SetTextField(record, kFileNameField, m.file);
+    CountRecord(summary, record);
+  }
+  std::vector<UserLedgerRow> users = UserLedger(summary, LedgerSort::kName, kAllRows);
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0].firstDate, 20210301);
+  EXPECT_EQ(users[0].lastDate, 20210301);
+  EXPECT_EQ(users[0].days, 1u);
+  std::vector<FileLedgerRow> files = FileLedger(summary, LedgerSort::kName, kAllRows, false);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].downloadsSinceUpload, 2u);
+  EXPECT_EQ(files[0].lastDownloadDate, 0);
+  std::uint64_t week = 0;
+  for (std::uint64_t count : Weekdays(summary)) week += count;
+  EXPECT_EQ(week, 1u);
+  EXPECT_EQ(summary.weekHours[0][10], 1u);  // 03-01-2021 was a Monday
+}
+
+TEST(RatioText, TwoDecimalsRoundedHalfUp) {
+  struct Case {
+    std::uint64_t downloads, uploads;
+    const char* text;
+  } cases[] = {{7, 2, "3.50"},   {1, 3, "0.33"},
+               {2, 3, "0.67"},   {1, 8, "0.13"},
+               {0, 5, "0.00"},   {5, 0, ""},
+               {0, 0, ""},       {1, 200, "0.01"},
+               {1, 201, "0.00"}, {UINT64_MAX, 1, "18446744073709551615.00"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(RatioText(c.downloads, c.uploads), c.text) << c.downloads << "/" << c.uploads;
+}
+
+}  // namespace
+}  // namespace vintrel

@@ -1,0 +1,105 @@
+#include "stats/glyph_text.h"
+#include "stats/json_fields.h"
+#include "stats/stats_report.h"
+#include "stats/store_check.h"
+
+namespace vintrel {
+
+namespace {
+
+struct FaultText {
+  const char* label;  // text
+  const char* key;    // JSON
+};
+
+// In the order of StoreFault.
+const FaultText kFaultTexts[kStoreFaults] = {
+    {"Marker not \"ZAQ\"", "marker"},
+    {"All zero bytes", "zero_bytes"},
+    {"Date not valid", "invalid_date"},
+    {"Time not valid", "invalid_time"},
+    {"Date outside the board's years", "outside_years"},
+    {"Kind not U, D or blank", "kind"},
+    {"Same as the record before", "repeated"},
+    {"Partial last record", "partial_record"},
+};
+
+std::string Right(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// The listed record numbers, wrapped under the label.
+void RecordLines(std::string& out, const FaultList& list) {
+  std::string line = "    records";
+  for (std::size_t i = 0; i < list.records.size(); ++i) {
+    std::string number = ' ' + std::to_string(list.records[i]);
+    if (i + 1 < list.records.size() || list.count > list.records.size()) number += ',';
+    if (line.size() + number.size() > 78) {
+      out += line + '\n';
+      line = "           ";
+    }
+    line += number;
+  }
+  if (list.count > list.records.size()) line += " ...";
+  out += line + '\n';
+}
+
+}  // namespace
+
+std::string StoreCheckText(const std::string& database, const StoreCheck& check) {
+  std::string out = "Database              " + LocaleText(database) + '\n';
+  out += "Records read          " + GroupedCount(check.records) + '\n';
+  out += "Partial record bytes  " + GroupedCount(check.partialBytes) + '\n';
+  out += "Board's years         " + std::to_string(check.firstYear) + " to " +
+         std::to_string(check.lastYear) + "\n\n";
+  int kinds = 0;
+  for (int fault = 0; fault < kStoreFaults; ++fault) {
+    const FaultList& list = check.faults[fault];
+    std::string label = kFaultTexts[fault].label;
+    out += label + std::string(32 - label.size(), ' ') + Right(GroupedCount(list.count), 12) + '\n';
+    if (list.count == 0) continue;
+    ++kinds;
+    RecordLines(out, list);
+  }
+  out += '\n';
+  out += kinds == 0 ? std::string("No fault found.\n")
+                    : "Faults of " + std::to_string(kinds) + (kinds == 1 ? " kind" : " kinds") +
+                          " found.\n";
+  return out;
+}
+
+std::string StoreCheckJson(const std::string& database, const StoreCheck& check) {
+  std::string out = "{\n  ";
+  JsonText(out, "database", database);
+  out += ",\n  ";
+  JsonNumber(out, "records_read", check.records);
+  out += ",\n  ";
+  JsonNumber(out, "partial_record_bytes", check.partialBytes);
+  out += ",\n  ";
+  JsonNumber(out, "first_board_year", static_cast<std::uint64_t>(check.firstYear));
+  out += ",\n  ";
+  JsonNumber(out, "last_board_year", static_cast<std::uint64_t>(check.lastYear));
+  out += ",\n  ";
+  JsonKey(out, "sound");
+  out += StoreIsSound(check) ? "true" : "false";
+  out += ",\n  \"faults\":[";
+  for (int fault = 0; fault < kStoreFaults; ++fault) {
+    const FaultList& list = check.faults[fault];
+    out += fault ? ",\n    {" : "\n    {";
+    JsonKey(out, "fault");
+    out += '"';
+    out += kFaultTexts[fault].key;
+    out += "\",";
+    JsonNumber(out, "count", list.count);
+    out += ",\"records\":[";
+    for (std::size_t i = 0; i < list.records.size(); ++i) {
+      if (i) out += ',';
+      out += std::to_string(list.records[i]);
+    }
+    out += "]}";
+  }
+  out += "\n  ]\n}\n";
+  return out;
+}
+
+}  // namespace vintrel
