@@ -248,5 +248,22 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileItsBlockIsInMemoryIsReadAsItIsNow) {
   }
 }
 
+// A database that goes without being closed (a report lets the error trap or the menu close every
+// file) gives its window back: however many come and go, the next one is still safe from a cut.
+TEST_F(DatabaseTest, ADatabaseThatGoesUnclosedGivesItsWindowBack) {
+  WriteWholeFile(kDatabaseName, std::string(40000 * kRecordSize, 'r'));
+  for (int i = 0; i < 20; ++i) {
+    TransferDatabase unclosed;
+    OpenDatabase(unclosed);
+    ASSERT_GT(ReadRecords(unclosed, 1).count, 0u);
+    CloseAllFiles();
+  }
+  OpenDatabase(database);
+  RecordRun run = ReadRecords(database, 1);
+  ASSERT_GT(run.count, 0u);
+  std::filesystem::resize_file(kDatabaseName, 0);
+  EXPECT_EQ(run.bytes[run.count * kRecordSize - 1], '\0');
+}
+
 }  // namespace
 }  // namespace vintrel

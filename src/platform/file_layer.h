@@ -144,11 +144,17 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
 // A read-only window on bytes of an open disk file, mapped instead of copied. The file may shrink
 // while it is mapped: the pages past its new end then read as zero bytes instead of ending the
 // program with a bus error.
+// A window is unmapped when it goes, closed or not.
 struct FileWindow {
   const char* bytes = nullptr;  // the bytes from the offset asked for
   std::size_t size = 0;         // how many of them lay in the file when it was mapped
   void* base = nullptr;         // the mapping, page-aligned
   std::size_t mappedBytes = 0;
+
+  FileWindow() = default;
+  FileWindow(const FileWindow&) = delete;
+  FileWindow& operator=(const FileWindow&) = delete;
+  ~FileWindow();
 };
 // Maps up to `size` bytes at `offset` (fewer at the end of the file, none past it) in place of
 // what the window showed before: one file operation, counted as a read. False, with nothing

@@ -145,7 +145,14 @@ void UnmapFileWindow(FileWindow& window) {
     Unguard(window.base);
     munmap(window.base, window.mappedBytes);
   }
-  window = FileWindow{};
+  window.bytes = nullptr;
+  window.size = 0;
+  window.base = nullptr;
+  window.mappedBytes = 0;
+}
+
+FileWindow::~FileWindow() {
+  UnmapFileWindow(*this);
 }
 
 }  // namespace vintrel
