@@ -48,14 +48,19 @@ VINTREL_TODAY=03-16-2026 night "$work/busy"
 [ "$status" -eq 0 ] || fail "night after: status $status ($errors)"
 grep -q $'for 03-16-2026 total  0 \r$' "$work/busy/Talvex.txt" || fail "night after: no report"
 
-# A log that is a link to where the board writes it is imported like any other.
+# A log that is a link is not followed: the job says so, the log and its target stay as they
+# are, and the report runs anyway.
 mkdir "$work/linked" "$work/linked/spool"
 crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' >"$work/linked/spool/DOWNLOAD.TXT"
 ln -s spool/DOWNLOAD.TXT "$work/linked/DOWNLOAD.TXT"
 night "$work/linked"
-[ "$status" -eq 0 ] || fail "linked log: status $status ($errors)"
-[ "$(stat -c %s "$work/linked/TALVEX.DAT" 2>/dev/null)" = 62 ] || fail "linked log: not imported"
-grep -q 'total  1 ' "$work/linked/Talvex.txt" || fail "linked log: the report lacks the transfer"
+[ "$status" -eq 75 ] || fail "linked log: status $status ($errors)"
+[ "$errors" = "vintrel: ./DOWNLOAD.TXT is a symbolic link (failure 75)" ] ||
+  fail "linked log wrote: $errors"
+[ -L "$work/linked/DOWNLOAD.TXT" ] || fail "linked log: the link was moved"
+[ "$(stat -c %s "$work/linked/spool/DOWNLOAD.TXT")" = 51 ] || fail "linked log: its target changed"
+[ ! -e "$work/linked/DOWNLOAD.OLD" ] || fail "linked log: an archive was written"
+grep -q 'total  0 ' "$work/linked/Talvex.txt" || fail "linked log: the report did not run"
 
 # An empty log is a real failure: the import's code and diagnostic, and the report runs anyway.
 mkdir "$work/empty"
@@ -72,13 +77,21 @@ night "$work/blocked"
 [ "$errors" = "vintrel: cannot open Talvex.txt: Is a directory (failure 75)" ] ||
   fail "unwritable report wrote: $errors"
 
-# A full disk under the report.
+# No room for the report: here a file-size limit of nothing.
 mkdir "$work/full"
-ln -s /dev/full "$work/full/Talvex.txt"
-night "$work/full"
+status=0
+errors=$( (ulimit -f 0 && sh "$script" "$work/full") 2>&1 >/dev/null) || status=$?
 [ "$status" -eq 61 ] || fail "full disk: status $status"
-[ "$errors" = "vintrel: cannot write to Talvex.txt: No space left on device (failure 61)" ] ||
+[ "$errors" = "vintrel: cannot write to Talvex.txt: File too large (failure 61)" ] ||
   fail "full disk wrote: $errors"
+
+# Talvex.txt is the program's own file: a link there is not followed.
+mkdir "$work/linked-report"
+ln -s /dev/full "$work/linked-report/Talvex.txt"
+night "$work/linked-report"
+[ "$status" -eq 75 ] || fail "linked report: status $status"
+[ "$errors" = "vintrel: Talvex.txt is a symbolic link (failure 75)" ] ||
+  fail "linked report wrote: $errors"
 
 # A board directory that is not there.
 night "$work/missing"

@@ -16,7 +16,8 @@
 
 namespace vintrel {
 
-enum class ChannelKind { kScreen, kPrinter, kFile };
+// kFile: a report file; kArchive: the log's archive, which keeps every line byte for byte.
+enum class ChannelKind { kScreen, kPrinter, kFile, kArchive };
 
 struct OutputChannel {
   ChannelKind kind = ChannelKind::kScreen;
@@ -96,7 +97,7 @@ bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t it
   return room != nullptr && KeepLaidOutLine(channel, room, build(room));
 }
 
-// PrintItem(text, NewLine) on a printer or file channel of no line width (an archive taking a log
+// PrintItem(text, NewLine) on a file or archive channel of no line width (the archive taking a log
 // line by line): the text and its line end are copied into the write buffer in one step.
 void PrintWholeLine(Console& console, OutputChannel& channel, std::string_view text);
 

@@ -244,8 +244,10 @@ TEST(PrintLaidOutLine, BuiltInTheWriteBufferEqualsTheItems) {
 
 TEST(PrintWholeLine, EqualsTheTextAsOneItem) {
   const std::string texts[] = {"(D),JOHN SMITH,03-15-2026,10:00,ABC.ZIP,Z,1000,2400",
-                               std::string("A\x1a" "B\x0c\x1b"), "", std::string(300, 'x')};
-  for (ChannelKind kind : {ChannelKind::kPrinter, ChannelKind::kFile}) {
+                               std::string("A\x1a"
+                                           "B\x0c\x1b"),
+                               "", std::string(300, 'x')};
+  for (ChannelKind kind : {ChannelKind::kPrinter, ChannelKind::kFile, ChannelKind::kArchive}) {
     for (const std::string& text : texts) {
       TempDirectory directory;
       ScriptedConsole session;

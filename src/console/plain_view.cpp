@@ -33,6 +33,7 @@ struct PlainState {
   std::size_t end = 0;
   bool afterCarriageReturn = false;
   bool written = false;
+  bool abandoned = false;  // a signal ended a write that did not get through: nothing more goes
   std::uint64_t writtenChanges = 0;
   std::deque<std::string> keys;  // the bytes of a character code page 437 lacks, one key each
 };
@@ -77,10 +78,16 @@ std::string ScreenText(const Screen& screen) {
   return text;
 }
 
-void WriteScreen(int fd, const std::string& text) {
-  if (WriteAll(fd, text) == text.size()) return;
-  // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
+// A reader that takes nothing (a pipe nobody reads) blocks the write: a signal ends it, and
+// the error trap's own screen is then not written either, or it would block the same way.
+void WriteScreen(PlainState& state, const std::string& text) {
+  if (WriteAll(state.outputFd, text) == text.size()) return;
   int error = errno;
+  if (error == EINTR) {
+    state.abandoned = true;
+    CheckInterrupt();
+  }
+  // A closed pipe, a full disk, a file-size limit: the same codes as a data file's write.
   RaiseStreamFailure(FileOp::kWrite, error, "standard output",
                      FailureCodeForErrno(FileOp::kWrite, error));
 }
@@ -88,8 +95,9 @@ void WriteScreen(int fd, const std::string& text) {
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
   // Only whole screens at waits: a pipe or a log file gets no in-between states.
   if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
+  if (state.abandoned) return;
   if (state.written && state.writtenChanges == screen.changes) return;
-  WriteScreen(state.outputFd, ScreenText(screen));
+  WriteScreen(state, ScreenText(screen));
   state.written = true;
   state.writtenChanges = screen.changes;
 }

@@ -8,53 +8,50 @@
 #include "console/console.h"
 
 // Bytes of a data field (a caller's name, a file name) that would act instead of being printed:
-// on the printer every byte below 32 and byte 127 (a form feed ejects a page, ESC starts a setup
-// code, a bare LF breaks the line); in a report file byte 26, which would become the file's end
-// mark, where the next report starts writing. Each is written as a full stop instead. Only the
-// items pass here: the line ends and zone blanks that PrintItem adds do not. The screen gets every
-// byte (its view draws each one as a glyph).
+// every byte below 32 and byte 127 (on the printer a form feed ejects a page, ESC starts a setup
+// code, a bare LF breaks the line; in a report file an escape sequence replays on the terminal
+// that shows it, and byte 26 becomes the file's end mark, where the next report starts writing).
+// The printer and report files get a full stop instead; the archive keeps the log's lines as they
+// stood. Only the items pass here: the line ends
+// and zone blanks that PrintItem adds do not. The screen gets every byte (its view draws each one
+// as a glyph).
 
 namespace vintrel {
 
 inline constexpr char kStandIn = '.';
 
-bool PrinterNeedsStandIns(std::string_view bytes);
-
-// Whether any of the 8 bytes at `at` is 26 (it becomes a zero byte, which the carry test finds).
-inline bool WordHoldsEndMark(const char* at) {
+// Whether any of the 8 bytes at `at` is below 32 or is 127. For bytes below 128 the carry test
+// finds exactly the ones below 32 (or equal to 127, after the exclusive or); a byte of 128 or
+// more has its high bit set and never counts.
+inline bool WordHoldsControlByte(const char* at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
   std::uint64_t word;
   std::memcpy(&word, at, 8);
-  word ^= kOnes * 26;
-  return ((word - kOnes) & ~word & kHighs) != 0;
+  const std::uint64_t below32 = (word - kOnes * 32) & ~word & kHighs;
+  const std::uint64_t del = word ^ (kOnes * 127);
+  return (below32 | ((del - kOnes) & ~del & kHighs)) != 0;
 }
 
-// Every item of a report file passes here, so eight bytes are looked at in one step; the last
-// word overlaps the one before it.
-inline bool HoldsEndMark(std::string_view bytes) {
+// Every item of a report passes here, so eight bytes are looked at in one step; the last word
+// overlaps the one before it.
+inline bool HoldsControlByte(std::string_view bytes) {
   const char* next = bytes.data();
   std::size_t size = bytes.size();
   if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i)
-      if (next[i] == 26) return true;
+    for (std::size_t i = 0; i < size; ++i) {
+      auto value = static_cast<unsigned char>(next[i]);
+      if (value < 32 || value == 127) return true;
+    }
     return false;
   }
   for (std::size_t at = 0; at + 8 < size; at += 8)
-    if (WordHoldsEndMark(next + at)) return true;
-  return WordHoldsEndMark(next + size - 8);
+    if (WordHoldsControlByte(next + at)) return true;
+  return WordHoldsControlByte(next + size - 8);
 }
 
 inline bool NeedsStandIns(ChannelKind kind, std::string_view bytes) {
-  switch (kind) {
-    case ChannelKind::kFile:
-      return HoldsEndMark(bytes);
-    case ChannelKind::kPrinter:
-      return PrinterNeedsStandIns(bytes);
-    case ChannelKind::kScreen:
-      break;
-  }
-  return false;
+  return (kind == ChannelKind::kPrinter || kind == ChannelKind::kFile) && HoldsControlByte(bytes);
 }
 
 // `bytes` with each byte that the channel must not receive replaced by kStandIn.

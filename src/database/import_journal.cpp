@@ -8,9 +8,11 @@
 #include "platform/failure.h"
 #include "platform/file_layer.h"
 
-// The journal is text with counted strings, so paths and saved bytes of any value fit, and ends in
-// a checksum of all that comes before it, so that a journal cut short is told from a whole one.
-// The commit record is added behind it later; one cut short is no commit.
+// The journal is text with counted strings, so paths and saved bytes of any value fit. Its marks
+// end in a checksum of all that comes before it, so that marks cut short are told from whole ones.
+// The commit record is added behind them later and checked on its own: one that is missing, cut
+// short, or reads as anything else (a file system may show an unsynced append as NUL bytes after
+// a power cut) is no commit.
 //
 //   VINTREL IMPORT JOURNAL 3
 //   <device> <inode> <size>:<claimed log>
@@ -19,10 +21,6 @@
 //   <device> <inode> <from> <length> <size>:<saved database bytes>
 //   END <checksum, 16 hex digits>
 //   COMMITTED <the claimed log's length> <checksum of its first 4 KiB, 16 hex digits>
-//
-// Journals of the programs before are read too: format 2 has no identity of the claimed log and a
-// bare "COMMITTED" record; format 1 has no identities at all and no commit record (its import
-// committed by deleting the claimed log).
 
 namespace vintrel {
 
@@ -64,8 +62,8 @@ void PutIdentity(std::string& out, const FileIdentity& identity) {
   out += std::to_string(identity.device) + ' ' + std::to_string(identity.inode) + ' ';
 }
 
-void PutMark(std::string& out, const FileMark& mark, int format) {
-  if (format >= 2) PutIdentity(out, mark.identity);
+void PutMark(std::string& out, const FileMark& mark) {
+  PutIdentity(out, mark.identity);
   out += std::to_string(mark.from) + ' ' + std::to_string(mark.length) + ' ';
   PutText(out, mark.tail);
 }
@@ -105,9 +103,9 @@ struct Cursor {
     identity.inode = Unsigned(' ', 20);
     return identity;
   }
-  FileMark Mark(int format) {
+  FileMark Mark() {
     FileMark mark;
-    if (format >= 2) mark.identity = Identity();
+    mark.identity = Identity();
     mark.from = Number(' ');
     mark.length = Number(' ');
     mark.tail = Text();
@@ -122,12 +120,12 @@ struct Cursor {
 
 std::string EncodeJournal(const ImportJournal& journal) {
   std::string out(kHeading);
-  out += std::to_string(journal.format) + '\n';
-  if (journal.format >= 3) PutIdentity(out, journal.claim);
+  out += std::to_string(kJournalFormat) + '\n';
+  PutIdentity(out, journal.claim);
   PutText(out, journal.claimName);
   PutText(out, journal.archiveName);
-  PutMark(out, journal.archive, journal.format);
-  PutMark(out, journal.database, journal.format);
+  PutMark(out, journal.archive);
+  PutMark(out, journal.database);
   std::uint64_t sum = Checksum(out);
   out += kEnd;
   out += Hex(sum);
@@ -147,78 +145,53 @@ std::uint64_t HeadChecksum(FileId file, std::int64_t length) {
 
 namespace {
 
-// kNone also for a record cut short by a crash; kAlien: no journal of ours.
-enum class Commit { kNone, kWhole, kAlien };
-
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-// What follows the checksum: nothing, a commit record, or one cut short by a crash (no commit).
-Commit ReadCommit(std::string_view record, ImportJournal& journal) {
-  if (record.empty()) return Commit::kNone;
-  if (journal.format == 1) return Commit::kAlien;
-  const std::string whole2 = std::string(kCommitted) + '\n';
-  if (journal.format == 2) {
-    if (record == whole2) return Commit::kWhole;
-    return whole2.starts_with(record) ? Commit::kNone : Commit::kAlien;
-  }
-  // Format 3: the word and a blank, 1 to 18 digits, a blank, 16 hex digits, a line end. The
-  // record is written at once, so a crash leaves a start of it.
+std::uint64_t FromHex(std::string_view digits) {
+  std::uint64_t value = 0;
+  for (char c : digits)
+    value = value * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+  return value;
+}
+
+// What follows the marks: a commit record exactly as CommitRecord writes it, or no commit.
+bool ReadCommit(std::string_view record, ImportJournal& journal) {
   const std::string word = std::string(kCommitted) + ' ';
-  if (record.size() <= word.size())
-    return word.starts_with(record) ? Commit::kNone : Commit::kAlien;
-  if (!record.starts_with(word)) return Commit::kAlien;
-  std::string_view rest = record.substr(word.size());
-  std::size_t digits = 0;
-  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-  if (digits > 18) return Commit::kAlien;
-  if (digits == rest.size()) return Commit::kNone;
-  if (digits == 0 || rest[digits] != ' ') return Commit::kAlien;
-  std::string_view hex = rest.substr(digits + 1);
-  std::size_t hexDigits = 0;
-  while (hexDigits < hex.size() && IsHexDigit(hex[hexDigits])) ++hexDigits;
-  if (hexDigits > kChecksumDigits) return Commit::kAlien;
-  if (hexDigits == hex.size()) return Commit::kNone;
-  if (hexDigits != kChecksumDigits || hex.substr(hexDigits) != "\n") return Commit::kAlien;
-  Cursor cursor{rest};
-  journal.claimLength = cursor.Number(' ');
-  journal.claimHead = 0;
-  for (char c : hex.substr(0, kChecksumDigits))
-    journal.claimHead =
-        journal.claimHead * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-  return cursor.ok ? Commit::kWhole : Commit::kAlien;
+  if (!record.starts_with(word)) return false;
+  Cursor cursor{record.substr(word.size())};
+  std::int64_t length = cursor.Number(' ');
+  std::string_view hex = cursor.rest;
+  if (!cursor.ok || hex.size() != kChecksumDigits + 1 || hex.back() != '\n') return false;
+  hex.remove_suffix(1);
+  if (!std::all_of(hex.begin(), hex.end(), IsHexDigit)) return false;
+  journal.claimLength = length;
+  journal.claimHead = FromHex(hex);
+  return true;
 }
 
 }  // namespace
 
-bool DecodeJournal(std::string_view bytes, ImportJournal& journal) {
-  constexpr std::size_t kTrailer = kEnd.size() + kChecksumDigits + 1;
-  // A commit record, or the start of one that a crash cut short, may follow a whole journal.
-  std::size_t end = bytes.rfind(std::string(kEnd));
-  if (end == std::string_view::npos || end < kHeading.size() + 2) return false;
-  std::size_t afterTrailer = end + kTrailer;
-  if (afterTrailer > bytes.size()) return false;
-  std::string_view body = bytes.substr(0, end);
-  std::string_view trailer = bytes.substr(end, kTrailer);
-  std::string expected = std::string(kEnd) + Hex(Checksum(body)) + "\n";
-  if (trailer != expected || !body.starts_with(kHeading)) return false;
-
+JournalRead DecodeJournal(std::string_view bytes, ImportJournal& journal) {
+  if (!bytes.starts_with(kHeading)) return JournalRead::kCutShort;
   ImportJournal read;
-  Cursor cursor{body.substr(kHeading.size())};
-  read.format = static_cast<int>(cursor.Unsigned('\n', 1));
-  if (!cursor.ok || read.format < 1 || read.format > kJournalFormat) return false;
-  Commit commit = ReadCommit(bytes.substr(afterTrailer), read);
-  if (commit == Commit::kAlien) return false;
-  if (read.format >= 3) read.claim = cursor.Identity();
+  Cursor cursor{bytes.substr(kHeading.size())};
+  std::uint64_t format = cursor.Unsigned('\n', 9);
+  if (!cursor.ok) return JournalRead::kCutShort;
+  if (format != static_cast<std::uint64_t>(kJournalFormat)) return JournalRead::kOtherFormat;
+  read.claim = cursor.Identity();
   read.claimName = cursor.Text();
   read.archiveName = cursor.Text();
-  read.archive = cursor.Mark(read.format);
-  read.database = cursor.Mark(read.format);
-  if (!cursor.ok || !cursor.rest.empty()) return false;
-  read.committed = commit == Commit::kWhole;
+  read.archive = cursor.Mark();
+  read.database = cursor.Mark();
+  if (!cursor.ok) return JournalRead::kCutShort;
+  const std::size_t bodySize = bytes.size() - cursor.rest.size();
+  const std::string trailer = std::string(kEnd) + Hex(Checksum(bytes.substr(0, bodySize))) + "\n";
+  if (!cursor.rest.starts_with(trailer)) return JournalRead::kCutShort;
+  read.committed = ReadCommit(cursor.rest.substr(trailer.size()), read);
   journal = read;
-  return true;
+  return JournalRead::kWhole;
 }
 
 FileId CreateJournal() {
@@ -246,14 +219,15 @@ void WithdrawCommit(std::int64_t length) {
   CloseFile(file);
 }
 
-bool ReadJournal(ImportJournal& journal) {
+JournalRead ReadJournal(ImportJournal& journal) {
   FileId file = OpenFile(kJournalName, OpenMode::kReadNoLink);
   // The import often runs as root in a directory that the board's user may write: a journal
   // that user planted, with marks and identities copied from the real files, would pass every
   // other check.
   if (!WrittenOnlyByUs(file)) {
     CloseFile(file);
-    RaiseFailure(kPathFileAccessError, "TALVEX.JNL may have been written by another user");
+    RaiseFailure(kPathFileAccessError,
+                 "TALVEX.JNL belongs to another user, or others may write it");
   }
   std::int64_t length = FileLength(file);
   std::string bytes;
@@ -267,14 +241,14 @@ bool ReadJournal(ImportJournal& journal) {
 
 void RemoveJournal() {
   RemoveFile(kJournalName);
+  SyncDirectoryOf(kJournalName);
 }
 
 namespace {
 
-const char* MarkMismatch(const FileMark& mark, FileId file, bool identified, const char* other,
-                         const char* past) {
+const char* MarkMismatch(const FileMark& mark, FileId file, const char* other, const char* past) {
   if (file == kNoFile) return nullptr;  // gone: nothing of the import is left in it to undo
-  if (identified && !(IdentityOf(file) == mark.identity)) return other;
+  if (!(IdentityOf(file) == mark.identity)) return other;
   // Where the import began to write: it cuts the archive back to an end mark there, but never
   // below it, so no file it wrote is ever shorter.
   if (mark.from > FileLength(file)) return past;
@@ -301,14 +275,11 @@ const char* JournalMismatch(const ImportJournal& journal, FileId archive, FileId
   if (journal.database.from % static_cast<std::int64_t>(kRecordSize) != 0 ||
       journal.database.tail.size() >= kRecordSize)
     return "the journal's mark of TALVEX.DAT is not at a record's end";
-  // Format 1 recorded no file identities: the names, the marks and the claimed log's presence
-  // are all there is to check.
-  const bool identified = journal.format >= 2;
-  if (const char* why = MarkMismatch(journal.database, database, identified,
+  if (const char* why = MarkMismatch(journal.database, database,
                                      "the journal was not written for this TALVEX.DAT",
                                      "the journal's mark lies past the end of TALVEX.DAT"))
     return why;
-  return MarkMismatch(journal.archive, archive, identified, "the journal's archive is another file",
+  return MarkMismatch(journal.archive, archive, "the journal's archive is another file",
                       "the journal's mark lies past the end of the archive");
 }
 

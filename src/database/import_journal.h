@@ -14,7 +14,9 @@
 // without the commit record (both files go back to the journaled state, wherever the claimed log
 // went: it still holds every line, or the operator gave it back its name); a committed journal
 // (the claimed log is deleted, under its claimed name or given back its old one, and the journal
-// dropped). A journal cut short was being written before anything else: it is dropped.
+// dropped). Marks cut short were being written before anything else (the first write to the
+// archive or the database follows their sync): such a journal is dropped. A commit record that is
+// missing, cut short or unreadable is no commit: the files go back.
 //
 // A journal may have been planted, and the import may run as the superuser, so nothing in it is
 // taken on trust: see CheckJournal.
@@ -24,19 +26,18 @@
 namespace vintrel {
 
 inline constexpr const char* kJournalName = "TALVEX.JNL";
-// What this program writes; 1 and 2, left by the programs before it, are read too.
+// The one format this program reads and writes.
 inline constexpr int kJournalFormat = 3;
 
 struct ImportJournal {
-  int format = kJournalFormat;
   std::string claimName;    // the claimed log, as resolved
-  FileIdentity claim;       // which file the claimed log is (not in formats 1 and 2)
+  FileIdentity claim;       // which file the claimed log is
   std::string archiveName;  // the archive, as resolved
-  FileMark archive;         // the file ids are not stored; the identities not in format 1
+  FileMark archive;         // the file ids are not stored
   FileMark database;
   bool committed = false;
-  // The claimed log's length at the commit and a checksum of its first bytes (format 3), so that
-  // a new log that happens to get its freed inode is not taken for it.
+  // The claimed log's length at the commit and a checksum of its first bytes, so that a new log
+  // that happens to get its freed inode is not taken for it.
   std::int64_t claimLength = 0;
   std::uint64_t claimHead = 0;
 };
@@ -46,10 +47,13 @@ std::uint64_t HeadChecksum(FileId file, std::int64_t length);
 
 // In the journal's own format.
 std::string EncodeJournal(const ImportJournal& journal);
-// The commit record, as it follows an encoded journal (format 3).
+// The commit record, as it follows an encoded journal.
 std::string CommitRecord(std::int64_t claimLength, std::uint64_t claimHead);
-// False for anything that is not a whole journal, such as one cut short while it was written.
-bool DecodeJournal(std::string_view bytes, ImportJournal& journal);
+// kWhole: the marks are whole (and `journal` holds them; `committed` tells whether a whole commit
+// record follows). kCutShort: the marks are not whole. kOtherFormat: a whole first line that
+// names a format this program does not read.
+enum class JournalRead { kWhole, kCutShort, kOtherFormat };
+JournalRead DecodeJournal(std::string_view bytes, ImportJournal& journal);
 
 // Creates TALVEX.JNL, never over an existing file or through a link (58).
 FileId CreateJournal();
@@ -60,8 +64,9 @@ void CommitJournal(std::int64_t claimLength, std::uint64_t claimHead);
 // Takes back a commit record that may not have reached the disk whole, for an import that is
 // rolled back after a failed commit: `length` is the journal's own.
 void WithdrawCommit(std::int64_t length);
-// Reads TALVEX.JNL (a symbolic link is refused); false when it is not a whole journal.
-bool ReadJournal(ImportJournal& journal);
+// Reads TALVEX.JNL: a data file, owned by this user or root and written by nobody else (75).
+JournalRead ReadJournal(ImportJournal& journal);
+// Removes TALVEX.JNL and syncs its directory, so that the removal survives a power cut.
 void RemoveJournal();
 
 // Whether a path's last name is DOWNLOAD.$$$, in any letter case.
@@ -73,8 +78,9 @@ std::string LogNameBeside(const std::string& claimName);
 // files are the archive and the database as they are now (kNoFile: not there).
 const char* JournalMismatch(const ImportJournal& journal, FileId archive, FileId database);
 
-// At the start of an import, under the import lock, before it opens anything: puts right what a
-// killed import left. A journal that fails a check changes nothing: 75, with the reason.
-void RecoverInterruptedImport();
+// At the start of an import from `directory`, under both import locks, before it opens anything:
+// puts right what a killed import left. A journal that fails a check, or names another directory
+// than `directory` for the claimed log, changes nothing: 75, with the reason.
+void RecoverInterruptedImport(const std::string& directory);
 
 }  // namespace vintrel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vintrel {
 namespace {
 
@@ -24,7 +27,6 @@ ImportJournal Sample() {
 }
 
 void ExpectSame(const ImportJournal& a, const ImportJournal& b) {
-  EXPECT_EQ(a.format, b.format);
   EXPECT_EQ(a.claimName, b.claimName);
   EXPECT_EQ(a.claim, b.claim);
   EXPECT_EQ(a.claimLength, b.claimLength);
@@ -41,27 +43,22 @@ void ExpectSame(const ImportJournal& a, const ImportJournal& b) {
 
 TEST(ImportJournal, ReadsBackWhatWasWritten) {
   ImportJournal read;
-  ASSERT_TRUE(DecodeJournal(EncodeJournal(Sample()), read));
+  ASSERT_EQ(DecodeJournal(EncodeJournal(Sample()), read), JournalRead::kWhole);
   ExpectSame(read, Sample());
-  EXPECT_EQ(read.format, kJournalFormat);
 
   ImportJournal empty;  // a new archive and a new database
-  ASSERT_TRUE(DecodeJournal(EncodeJournal(empty), read));
+  ASSERT_EQ(DecodeJournal(EncodeJournal(empty), read), JournalRead::kWhole);
   ExpectSame(read, empty);
 }
 
-// The commit record counts only when it is whole: one cut short by a crash is no commit, and
-// anything else behind the checksum is no journal.
+// The marks and the commit record are read apart: whole marks are acted on whatever follows
+// them, and only a whole commit record commits. A record cut short, shown as NUL bytes after a
+// power cut, doubled or anything else is no commit (the files then go back).
 TEST(ImportJournal, OnlyAWholeCommitRecordCommits) {
   const std::string whole = EncodeJournal(Sample());
   const std::string record = CommitRecord(1234567, 0xfedcba9876543210ull);
   ImportJournal read;
-  for (std::size_t size = 0; size < record.size(); ++size) {
-    ASSERT_TRUE(DecodeJournal(whole + record.substr(0, size), read)) << size;
-    EXPECT_FALSE(read.committed) << size;
-  }
-  ASSERT_TRUE(DecodeJournal(whole + record, read));
-  EXPECT_TRUE(read.committed);
+  ASSERT_EQ(DecodeJournal(whole + record, read), JournalRead::kWhole);
   ExpectSame(read, [] {
     ImportJournal journal = Sample();
     journal.committed = true;
@@ -69,76 +66,66 @@ TEST(ImportJournal, OnlyAWholeCommitRecordCommits) {
     journal.claimHead = 0xfedcba9876543210ull;
     return journal;
   }());
-  EXPECT_FALSE(DecodeJournal(whole + record + record, read));
-  EXPECT_FALSE(DecodeJournal(whole + "X", read));
-  EXPECT_FALSE(DecodeJournal(whole + "COMMITTED\n", read));  // format 2's record
-  for (const char* alien : {"COMMITTED 12x\n", "COMMITTED 12 0123456789abcdef0\n",
-                            "COMMITTED 12 0123456789ABCDEF\n", "COMMITTED  0123456789abcdef\n"})
-    EXPECT_FALSE(DecodeJournal(whole + alien, read)) << alien;
-}
-
-// Journals that the programs before wrote are read as they wrote them: format 2 without the
-// claimed log's identity and with a bare commit record, format 1 without any identity and with
-// no commit record at all (its import committed by deleting the claimed log).
-TEST(ImportJournal, ReadsTheOlderFormats) {
-  struct Case {
-    int format;
-    const char* written;  // the journal's start as that program wrote it
-    const char* record;   // its whole commit record, if it had one
-  };
-  const Case cases[] = {
-      {1, "VINTREL IMPORT JOURNAL 1\n24:bbs/b:o\nard/DOWNLOAD.$$$\n26:", nullptr},
-      {2, "VINTREL IMPORT JOURNAL 2\n24:bbs/b:o\nard/DOWNLOAD.$$$\n26:", "COMMITTED\n"},
-  };
-  for (const Case& c : cases) {
-    ImportJournal journal = Sample();
-    journal.format = c.format;
-    journal.claim = {};
-    if (c.format == 1) journal.archive.identity = journal.database.identity = {};
-    const std::string whole = EncodeJournal(journal);
-    ASSERT_TRUE(whole.starts_with(c.written)) << c.format;
-    ImportJournal read;
-    ASSERT_TRUE(DecodeJournal(whole, read)) << c.format;
-    ExpectSame(read, journal);
-    if (c.record == nullptr) {
-      EXPECT_FALSE(DecodeJournal(whole + "COMMITTED\n", read)) << c.format;
-      EXPECT_FALSE(DecodeJournal(whole + CommitRecord(9, 9), read)) << c.format;
-    } else {
-      ASSERT_TRUE(DecodeJournal(whole + c.record, read)) << c.format;
-      EXPECT_TRUE(read.committed) << c.format;
-      EXPECT_FALSE(DecodeJournal(whole + CommitRecord(9, 9), read)) << c.format;
-    }
+  std::vector<std::string> noCommits;
+  for (std::size_t size = 0; size < record.size(); ++size) {
+    noCommits.push_back(record.substr(0, size));
+    noCommits.push_back(record.substr(0, size) + std::string(record.size() - size, '\0'));
   }
-  ImportJournal future = Sample();
-  future.format = kJournalFormat + 1;
-  ImportJournal read;
-  EXPECT_FALSE(DecodeJournal(EncodeJournal(future), read));
+  for (const char* other :
+       {"X", "COMMITTED\n", "COMMITTED 12x\n", "COMMITTED 12 0123456789abcdef0\n",
+        "COMMITTED 12 0123456789ABCDEF\n", "COMMITTED  0123456789abcdef\n"})
+    noCommits.push_back(other);
+  noCommits.push_back(record + record);
+  noCommits.push_back(record + '\0');
+  for (const std::string& behind : noCommits) {
+    read = ImportJournal{};
+    ASSERT_EQ(DecodeJournal(whole + behind, read), JournalRead::kWhole) << behind;
+    EXPECT_FALSE(read.committed) << behind;
+    EXPECT_EQ(read.database.tail, Sample().database.tail) << behind;
+  }
 }
 
-// A kill while the journal is written leaves a part of it: no part may pass for a journal, and
-// neither may a journal with any byte changed.
-TEST(ImportJournal, EveryCutAndEveryChangedByteIsRejected) {
+// The formats of the builds before are not read: such a journal is told apart from one cut short,
+// so that it is refused rather than dropped.
+TEST(ImportJournal, OtherFormatsAreToldApart) {
+  ImportJournal read;
+  for (const char* start : {"VINTREL IMPORT JOURNAL 1\n24:bbs/DOWNLOAD.$$$\n",
+                            "VINTREL IMPORT JOURNAL 2\n", "VINTREL IMPORT JOURNAL 4\n2049 7 3:x\n"})
+    EXPECT_EQ(DecodeJournal(start, read), JournalRead::kOtherFormat) << start;
+  for (const std::string& start : {std::string(), std::string("VINTREL IMPORT JOURNAL "),
+                                   std::string("VINTREL IMPORT JOURNAL 3"),
+                                   std::string("VINTREL IMPORT JOURNAL 1"), std::string(40, '\0')})
+    EXPECT_EQ(DecodeJournal(start, read), JournalRead::kCutShort) << start;
+}
+
+// A kill or a power cut while the journal is written leaves a part of it, with or without NUL
+// bytes for what did not reach the disk: no part of the marks may pass for whole ones, and
+// neither may marks with any byte changed.
+TEST(ImportJournal, MarksCutShortOrChangedAreNotWhole) {
   const std::string whole = EncodeJournal(Sample());
   ImportJournal read;
-  for (std::size_t size = 0; size < whole.size(); ++size)
-    EXPECT_FALSE(DecodeJournal(whole.substr(0, size), read)) << size;
-  EXPECT_FALSE(DecodeJournal(whole + "\n", read));
-  EXPECT_FALSE(DecodeJournal(whole.substr(1), read));
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    EXPECT_EQ(DecodeJournal(whole.substr(0, size), read), JournalRead::kCutShort) << size;
+    const std::string nulls = whole.substr(0, size) + std::string(whole.size() - size, '\0');
+    EXPECT_EQ(DecodeJournal(nulls, read), JournalRead::kCutShort) << size;
+  }
+  EXPECT_EQ(DecodeJournal(whole.substr(1), read), JournalRead::kCutShort);
   for (std::size_t at = 0; at < whole.size(); ++at) {
     std::string changed = whole;
     changed[at] ^= 0x01;
-    EXPECT_FALSE(DecodeJournal(changed, read)) << at;
+    EXPECT_NE(DecodeJournal(changed, read), JournalRead::kWhole) << at;
   }
 }
 
 // Marks whose numbers do not fit their saved bytes are no journal of an import, even with a
 // matching checksum.
-TEST(ImportJournal, InconsistentMarksAreRejected) {
+TEST(ImportJournal, InconsistentMarksAreNotWhole) {
   ImportJournal read;
   for (FileMark mark : {FileMark{kNoFile, 10, 12, "x", {}}, FileMark{kNoFile, 12, 10, "", {}}}) {
     ImportJournal journal = Sample();
     journal.database = mark;
-    EXPECT_FALSE(DecodeJournal(EncodeJournal(journal), read)) << mark.from << " " << mark.length;
+    EXPECT_EQ(DecodeJournal(EncodeJournal(journal), read), JournalRead::kCutShort)
+        << mark.from << " " << mark.length;
   }
 }
 

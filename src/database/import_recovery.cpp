@@ -1,6 +1,7 @@
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
 #include "platform/failure.h"
+#include "platform/failure_record.h"
 #include "platform/file_layer.h"
 
 // What a killed import leaves: its claimed log, which the next import takes before any new log,
@@ -13,14 +14,11 @@ namespace vintrel {
 namespace {
 
 // The file a mark was taken of, or kNoFile when it is gone: a file that is gone has nothing of
-// the import in it any more, and nothing to put back. The archive must be the name itself, not a
-// link: whoever planted a journal could otherwise aim it anywhere.
+// the import in it any more, and nothing to put back. Each must be the name itself, a regular
+// file and not a link: whoever planted a journal could otherwise aim it anywhere.
 FileId OpenMarked(const std::string& name, OpenMode mode) {
-  NameKind kind = KindOfName(name);
-  if (kind == NameKind::kLink && mode == OpenMode::kReadWriteNoLink)
-    RaiseFailure(kPathFileAccessError, "the journal's archive is a symbolic link");
-  if (kind == NameKind::kMissing || !FileExists(name)) return kNoFile;
-  return OpenFile(name, mode);
+  if (KindOfName(name) == NameKind::kMissing) return kNoFile;
+  return OpenFile(name, mode, kDataFile);
 }
 
 void Restore(FileMark mark, FileId file) {
@@ -72,14 +70,6 @@ void RemoveSynced(const std::string& name) {
 // so that a new log of the board is imported as usual and a forged journal deletes nothing else.
 void FinishCommitted(const ImportJournal& journal) {
   const std::string logName = LogNameBeside(journal.claimName);
-  if (journal.format < 3) {
-    // A journal of the program before does not say which file its claimed log is: one that
-    // could be it is neither deleted nor imported again.
-    if (Present(journal.claimName) || Present(logName))
-      RaiseFailure(kPathFileAccessError,
-                   "the journal (an older format) does not tell which file its claimed log is");
-    return;
-  }
   if (Present(journal.claimName)) {
     if (!IsClaimedLog(journal, journal.claimName))
       RaiseFailure(kPathFileAccessError, "the journal's claimed log is another file");
@@ -89,32 +79,45 @@ void FinishCommitted(const ImportJournal& journal) {
   }
 }
 
-// A journal of format 1 has no commit record: its import committed by deleting the claimed log.
-// So the files go back when the claimed log is still there, and the journal is dropped when it
-// is gone; but a DOWNLOAD.TXT beside it may be that log given back its name by hand (undo, or it
-// doubles) or a new log (keep, or lines are lost), and the old format cannot tell which.
-bool ClaimedLogOfFormat1IsThere(const ImportJournal& journal) {
-  NameKind kind = KindOfName(journal.claimName);
-  if (kind == NameKind::kLink)
-    RaiseFailure(kPathFileAccessError, "the journal's claimed log is a symbolic link");
-  if (kind == NameKind::kOther) return true;
-  if (Present(LogNameBeside(journal.claimName)))
-    RaiseFailure(kPathFileAccessError,
-                 "an old journal's claimed log is gone: is the DOWNLOAD.TXT beside it that log?");
-  return false;
+bool SameDirectory(const std::string& one, const std::string& other) {
+  return SameFile(one.empty() ? "." : one, other.empty() ? "." : other);
+}
+
+std::string DirectoryOfName(const std::string& resolved) {
+  std::size_t slash = resolved.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : resolved.substr(0, slash);
+}
+
+// A journal names the board it imported from; only an import from that board may act on it, so
+// that a journal of one board never cuts another board's archive.
+void RequireThisBoard(const ImportJournal& journal, const std::string& directory) {
+  const std::string journalBoard = DirectoryOfName(journal.claimName);
+  const std::string thisBoard = DirectoryOfName(ResolvePath(directory + "\\DOWNLOAD.$$$"));
+  if (!SameDirectory(journalBoard, thisBoard))
+    RaiseFailureSaying(kPathFileAccessError, "TALVEX.JNL is of an import from " + journalBoard +
+                                                 ", not from this directory: run the import from " +
+                                                 journalBoard);
 }
 
 }  // namespace
 
-void RecoverInterruptedImport() {
+void RecoverInterruptedImport(const std::string& directory) {
   NameKind kind = KindOfName(kJournalName);
   if (kind == NameKind::kMissing) return;
-  if (kind == NameKind::kLink) RaiseFailure(kPathFileAccessError, "TALVEX.JNL is a symbolic link");
   ImportJournal journal;
-  if (!ReadJournal(journal)) {
-    RemoveJournal();  // cut short while it was written, before anything else was
-    return;
+  switch (ReadJournal(journal)) {
+    case JournalRead::kCutShort:
+      RemoveJournal();  // cut short while it was written, before anything else was
+      return;
+    case JournalRead::kOtherFormat:
+      RaiseFailure(kPathFileAccessError,
+                   "TALVEX.JNL was written by another version of the program, which this one "
+                   "cannot read: see that the files are right, then remove TALVEX.JNL");
+    case JournalRead::kWhole:
+      break;
   }
+  RequireThisBoard(journal, directory);
   // Every check comes before the first change.
   FileId database = OpenMarked(kDatabaseName, OpenMode::kReadWrite);
   FileId archive = OpenMarked(journal.archiveName, OpenMode::kReadWriteNoLink);
@@ -124,7 +127,7 @@ void RecoverInterruptedImport() {
   // that finds it again next time, and doing it twice gives the same bytes.
   if (journal.committed) {
     FinishCommitted(journal);
-  } else if (journal.format > 1 || ClaimedLogOfFormat1IsThere(journal)) {
+  } else {
     Restore(journal.database, database);
     Restore(journal.archive, archive);
   }

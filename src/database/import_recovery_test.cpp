@@ -93,24 +93,23 @@ TEST_F(RecoveryTest, AJournalCutShortIsDropped) {
   }
 }
 
-// Rewrites the journal the way `change` says, keeping its commit record in its own format.
+// Rewrites the journal the way `change` says, keeping its commit record.
 void RewriteJournal(const std::function<void(ImportJournal&)>& change) {
   ImportJournal journal;
-  ASSERT_TRUE(DecodeJournal(ReadWholeFile(kJournalName), journal));
+  ASSERT_EQ(DecodeJournal(ReadWholeFile(kJournalName), journal), JournalRead::kWhole);
   change(journal);
   std::string bytes = EncodeJournal(journal);
-  if (journal.committed)
-    bytes += journal.format >= 3 ? CommitRecord(journal.claimLength, journal.claimHead)
-                                 : std::string("COMMITTED\n");
+  if (journal.committed) bytes += CommitRecord(journal.claimLength, journal.claimHead);
   WriteWholeFile(kJournalName, bytes);
 }
 
-// As the program before this journal format wrote it: no identities, no commit record.
-void AsFormat1(ImportJournal& journal) {
-  journal.format = 1;
-  journal.claim = {};
-  journal.archive.identity = journal.database.identity = {};
-  journal.committed = false;
+// The commit record as a file system may show an append that a power cut kept from the disk.
+void CommitRecordAsNulBytes() {
+  ImportJournal journal;
+  ASSERT_EQ(DecodeJournal(ReadWholeFile(kJournalName), journal), JournalRead::kWhole);
+  const std::string marks = EncodeJournal(journal);
+  const std::string record = CommitRecord(journal.claimLength, journal.claimHead);
+  WriteWholeFile(kJournalName, marks + std::string(record.size(), '\0'));
 }
 
 // Wherever the claimed log went after a kill, and whatever journal the kill left, its lines are
@@ -197,70 +196,35 @@ TEST_F(RecoveryTest, WhereverTheClaimedLogWentItsLinesAreStoredOnce) {
        kPathFileAccessError,
        {},
        {"DOWNLOAD.$$$", "DOWNLOAD.OLD"}},
-      {"format 1 with its claimed log",
+      // The import had stored every line, but its commit never reached the disk: rolled back
+      // and imported again, once.
+      {"whole marks, the commit record read as NUL bytes",
        [&] {
-         killed.Killed(board);
-         RewriteJournal(AsFormat1);
+         killed.KilledAfterCommit(board);
+         CommitRecordAsNulBytes();
        },
        0,
        {},
        archiveOnly},
-      {"format 1, claimed log deleted (its commit)",
+      {"whole marks, the commit record cut short",
        [&] {
          killed.KilledAfterCommit(board);
-         fs::remove(board.claim);
-         RewriteJournal(AsFormat1);
-       },
-       kFileNotFound,
-       {},
-       archiveOnly},
-      {"format 1, claimed log gone, a DOWNLOAD.TXT beside it",
-       [&] {
-         killed.Killed(board);
-         fs::rename(board.claim, board.log);
-         RewriteJournal(AsFormat1);
-       },
-       kPathFileAccessError,
-       {},
-       {"DOWNLOAD.OLD", "DOWNLOAD.TXT"}},
-      {"format 1 with its claimed log, the database mark off a record's end",
-       [&] {
-         killed.Killed(board);
-         RewriteJournal([](ImportJournal& j) {
-           AsFormat1(j);
-           j.database.from = 1;
-           j.database.length = 1;
-           j.database.tail.clear();
-         });
-       },
-       kPathFileAccessError,
-       {},
-       {"DOWNLOAD.$$$", "DOWNLOAD.OLD"}},
-      {"format 2 before its commit",
-       [&] {
-         killed.Killed(board);
-         RewriteJournal([](ImportJournal& j) { j.format = 2; });
+         const std::string bytes = ReadWholeFile(kJournalName);
+         WriteWholeFile(kJournalName, bytes.substr(0, bytes.size() - 5));
        },
        0,
        {},
        archiveOnly},
-      {"format 2 committed, its DOWNLOAD.$$$ there",
+      {"a journal of an older format",
        [&] {
-         killed.KilledAfterCommit(board);
-         RewriteJournal([](ImportJournal& j) { j.format = 2; });
+         killed.Killed(board);
+         std::string bytes = ReadWholeFile(kJournalName);
+         bytes[std::string_view("VINTREL IMPORT JOURNAL ").size()] = '2';
+         WriteWholeFile(kJournalName, bytes);
        },
        kPathFileAccessError,
        {},
        {"DOWNLOAD.$$$", "DOWNLOAD.OLD"}},
-      {"format 2 committed, its DOWNLOAD.$$$ deleted",
-       [&] {
-         killed.KilledAfterCommit(board);
-         fs::remove(board.claim);
-         RewriteJournal([](ImportJournal& j) { j.format = 2; });
-       },
-       kFileNotFound,
-       {},
-       archiveOnly},
   };
   fs::create_directories("victim");
   WriteWholeFile("victim/DOWNLOAD.$$$", "someone else's file");
@@ -369,6 +333,14 @@ TEST_F(RecoveryTest, AForgedJournalChangesNothing) {
       {"written by another user", cutEverything,
        [] { return chown(kJournalName, UnprivilegedScope::kNobody, -1) == 0; }},
       {"writable by everyone", cutEverything, [] { return chmod(kJournalName, 0666) == 0; }},
+      {"writable by its group", cutEverything, [] { return chmod(kJournalName, 0660) == 0; }},
+      // Right owner, right form, but of an import from another board: its archive would be cut.
+      {"of another board",
+       [](ImportJournal& j) {
+         j.claimName = "victim/DOWNLOAD.$$$";
+         j.archiveName = "victim/DOWNLOAD.OLD";
+         j.archive = {kNoFile, 5, 5, "", IdentityOfPath("victim/DOWNLOAD.OLD")};
+       }},
   };
   fs::create_directories("victim");
   for (const Forgery& forgery : forgeries) {
@@ -376,7 +348,7 @@ TEST_F(RecoveryTest, AForgedJournalChangesNothing) {
     WriteWholeFile("victim/file", victimBytes);
     WriteWholeFile("victim/DOWNLOAD.OLD", victimBytes);
     ImportJournal journal;
-    ASSERT_TRUE(DecodeJournal(ReadWholeFile(kJournalName), journal));
+    ASSERT_EQ(DecodeJournal(ReadWholeFile(kJournalName), journal), JournalRead::kWhole);
     forgery.forge(journal);
     WriteWholeFile(kJournalName, EncodeJournal(journal));
     if (!forgery.planted()) {

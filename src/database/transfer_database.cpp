@@ -79,7 +79,7 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
 }  // namespace
 
 void OpenDatabase(TransferDatabase& database) {
-  database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite);
+  database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite, kDataFile);
   database.atEnd = false;
   database.readOnly = false;
   ForgetBlock(database);

@@ -7,7 +7,7 @@ namespace vintrel {
 namespace {
 
 void OpenClaimed(LogClaim& claim) {
-  claim.file = OpenFile(claim.claimName, OpenMode::kRead);
+  claim.file = OpenFile(claim.claimName, OpenMode::kReadNoLink);
   claim.reader = OpenTextReader(claim.file);
   // A writer that still holds the log open may be in the middle of a line.
   claim.reader.wholeLines = true;
@@ -21,8 +21,15 @@ void CloseClaimed(LogClaim& claim) {
 
 }  // namespace
 
+void CheckLogNames(const std::string& directory) {
+  RequireDataFileName(directory + "\\DOWNLOAD.$$$");
+  RequireDataFileName(directory + "\\download.txt");
+}
+
 void ClaimLog(LogClaim& claim, const std::string& directory) {
   claim.claimName = directory + "\\DOWNLOAD.$$$";
+  // A link or a special file is neither taken over nor renamed: the board stays as it is.
+  RequireDataFileName(claim.claimName);
   if (FileExists(claim.claimName)) {
     // Left by an import that failed after a new log had appeared: its lines come first.
     claim.held = true;
@@ -33,8 +40,10 @@ void ClaimLog(LogClaim& claim, const std::string& directory) {
     CloseClaimed(claim);
     claim.held = false;
     RemoveFile(claim.claimName);
+    SyncDirectoryOf(claim.claimName);
   }
   std::string given = directory + "\\download.txt";
+  RequireDataFileName(given);
   claim.logName = ResolvePath(given);
   // Renamed by the name as given, so that a failure names the directory as the operator typed it.
   RenameFile(given, claim.claimName);
@@ -47,6 +56,7 @@ void ReturnLog(LogClaim& claim) {
   if (claim.file != kNoFile) CloseClaimed(claim);
   RenameFileNoReplace(claim.claimName, claim.logName);
   claim.held = false;
+  SyncDirectoryOf(claim.logName);
 }
 
 }  // namespace vintrel

@@ -22,6 +22,9 @@ struct LogClaim {
   bool held = false;
 };
 
+// 75 when the log or a claimed log in LogDirectory is a symbolic link or no regular file, before
+// the import creates or changes anything.
+void CheckLogNames(const std::string& directory);
 // Claims LogDirectory's log and opens it for reading; 53 when there is none.
 void ClaimLog(LogClaim& claim, const std::string& directory);
 // For a failed import: closes the claimed log and gives it its name back if that is still free.

@@ -11,7 +11,9 @@
 #include "import/log_echo.h"
 #include "import/log_line.h"
 #include "platform/failure.h"
+#include "platform/failure_record.h"
 #include "platform/file_layer.h"
+#include "platform/interrupt.h"
 #include "platform/text_reader.h"
 
 namespace vintrel {
@@ -22,7 +24,7 @@ constexpr const char* kPrompt = "Please enter the path to Download.TXT (C:\\PCB)
 
 struct ImportFiles {
   std::string archiveName;
-  OutputChannel archive{ChannelKind::kFile, 1, 0, kNoFile};
+  OutputChannel archive{ChannelKind::kArchive, 1, 0, kNoFile};
   TransferDatabase database;
   FileMark archiveMark;
   FileMark databaseMark;
@@ -81,6 +83,12 @@ void RollBack(ImportFiles& files) {
   }
   attempt([&] { ReturnLog(files.log); });
   if (files.journalStarted) attempt([&] { RemoveJournal(); });
+}
+
+// A signal after the commit record is on disk: every line is stored, the run ends all the same
+// with 128 + the signal, and the diagnostic says that the import was complete.
+[[noreturn]] void EndAfterCompleteImport(const Failure& signal) {
+  RaiseFailureSaying(signal.code, "a signal ended the program after the import was complete");
 }
 
 // Written once the log is claimed and before the first line is stored.
@@ -173,10 +181,17 @@ void LogImport(Console& console, const std::string& argument) {
   // The lock is held through the commit and let go right after it; after a failure it goes when
   // the error trap closes every file, after the roll-back.
   FileId lock = LockDirectory(".");
-  RecoverInterruptedImport();
+  // And one import at a time per board, whichever database it goes to: the board's lock comes
+  // second and is not waited for either, so two imports never wait for each other.
+  const std::string board = ResolvePath(directory);
+  FileId boardLock = SameFile(board, ".")
+                         ? kNoFile
+                         : LockDirectory(board, "another import is taking this board's log");
+  RecoverInterruptedImport(directory);
+  CheckLogNames(directory);
   ImportFiles files;
   files.archiveName = ArchiveName(directory);
-  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText));
+  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText, kDataFile));
   // Both files take the whole log: they are written a megabyte at a time.
   WriteInLargePieces(files.archive.file);
   try {
@@ -186,12 +201,23 @@ void LogImport(Console& console, const std::string& argument) {
     std::int64_t length = FileLength(files.database.file);
     files.databaseMark = MarkFile(files.database.file, length - length % kRecordSize);
     ImportLines(console, files, directory);
+  } catch (const Failure& failure) {
+    RollBack(files);
+    if (files.stands && failure.code > kSignalBase) EndAfterCompleteImport(failure);
+    throw;
   } catch (...) {
     RollBack(files);
     throw;
   }
   // Nothing is written after the commit: another import may start while the closing screen waits.
+  CloseFile(boardLock);
   CloseFile(lock);
+  // A signal that came during the last steps ends the run here, not at some later wait.
+  try {
+    CheckInterrupt();
+  } catch (const Failure& failure) {
+    EndAfterCompleteImport(failure);
+  }
   if (interactive) WaitForKey(console);
 }
 

@@ -184,8 +184,8 @@ TEST(CrashLoop, KillsAnywhereLoseAndDoubleNothing) {
     ASSERT_EQ(ReadWholeFile(board.archive), archiveKept + ArchiveFor(written)) << context;
     ASSERT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"}) << context;
     // A kill after the log's delete and before the journal's leaves the journal alone, with no
-    // log to take another import; the next import of any directory removes it first.
-    ASSERT_EQ(Reap(StartProgram({"/I", "NOPE"})), kPathNotFound) << context;
+    // log to take another import; the next import of that board removes it first.
+    ASSERT_EQ(Reap(StartImport()), kFileNotFound) << context;
     ASSERT_FALSE(fs::exists(kJournalName)) << context;
   }
 

@@ -143,5 +143,61 @@ TEST_F(RaceTest, SeededRacesLoseAndDoubleNothing) {
   }
 }
 
+// Cron imports the board into the database of its home (`/I` with the board's path) while the
+// operator imports it in the board's own directory, into the database there: two databases, one
+// board. The board's lock lets one of them take the log; the other ends 55 and changes nothing,
+// so every line stands once in the archive and once in one of the databases.
+TEST_F(RaceTest, TwoDatabasesImportingOneBoard) {
+  const char* wanted = std::getenv("VINTREL_RACES");
+  const int races = wanted ? std::atoi(wanted) : 20;
+  constexpr unsigned kSeed = 20261225;
+  std::mt19937 random(kSeed);
+  const fs::path home = fs::current_path();
+  const fs::path boardDatabase = board.board / kDatabaseName;
+  std::map<std::string, int> outcomes;
+  for (int race = 0; race < races; ++race) {
+    int delay = std::uniform_int_distribution<int>(0, 40)(random);
+    bool cronFirst = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+    std::string context = "race " + std::to_string(race) + ", " + std::to_string(delay) +
+                          " ms apart, " + (cronFirst ? "cron" : "operator") + " first";
+    Fresh();
+    WriteWholeFile(boardDatabase, database);
+    auto cron = [&] { return StartProgram({"/I", "BBS\\BOARD"}); };
+    auto operatorImport = [&] {
+      fs::current_path(board.board);
+      pid_t pid = StartProgram({"/I", "."});
+      fs::current_path(home);
+      return pid;
+    };
+    pid_t first = cronFirst ? cron() : operatorImport();
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    pid_t second = cronFirst ? operatorImport() : cron();
+    int firstStatus = Reap(first);
+    int secondStatus = Reap(second);
+    int cronStatus = cronFirst ? firstStatus : secondStatus;
+    int other = firstStatus == 0 ? secondStatus : firstStatus;
+    EXPECT_TRUE((firstStatus == 0) != (secondStatus == 0) &&
+                (other == kFileAlreadyOpen || other == kFileNotFound))
+        << context << ": " << firstStatus << " and " << secondStatus;
+    const std::string archived = ReadWholeFile(board.archive);
+    EXPECT_TRUE(archived == "old line\r\n" + ArchiveFor(lines))
+        << context << ": the archive holds " << archived.size() << " bytes";
+    const std::string imported = Records(10, 'R') + RecordsFor(lines);
+    const std::string home_ = ReadWholeFile(kDatabaseName);
+    const std::string boards = ReadWholeFile(boardDatabase);
+    EXPECT_TRUE((home_ == imported && boards == database) ||
+                (home_ == database && boards == imported))
+        << context << ": the databases hold " << home_.size() << " and " << boards.size()
+        << " bytes";
+    EXPECT_FALSE(fs::exists(board.log) || fs::exists(board.claim)) << context;
+    EXPECT_FALSE(fs::exists(kJournalName) || fs::exists(board.board / kJournalName)) << context;
+    ++outcomes[std::string(cronStatus == 0 ? "cron" : "the operator") + " imported, the other " +
+               std::to_string(other)];
+  }
+  std::printf("%d races of two databases (seed %u):", races, kSeed);
+  for (const auto& [outcome, count] : outcomes) std::printf("  %s: %d", outcome.c_str(), count);
+  std::printf("\n");
+}
+
 }  // namespace
 }  // namespace vintrel

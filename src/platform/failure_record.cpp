@@ -1,6 +1,7 @@
 #include "platform/failure_record.h"
 
 #include <thread>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/platform_state.h"
@@ -67,6 +68,13 @@ const FileFailureNote* FileFailureNoteFor(int code) {
   const FailureNotes& notes = Notes();
   if (notes.isHeld) return notes.held.code == code ? &notes.held : nullptr;
   return NewestWithCode(notes, code);
+}
+
+void RaiseFailureSaying(int code, std::string reason) {
+  // A Failure's reason lives as long as the run's notes; a run raises only a few.
+  std::deque<std::string>& reasons = Notes().reasons;
+  reasons.push_back(std::move(reason));
+  RaiseFailure(code, reasons.back().c_str());
 }
 
 void RaiseStreamFailure(FileOp op, int error, std::string_view stream, int code) {

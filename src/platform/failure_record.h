@@ -42,6 +42,10 @@ void HoldFailureNote(int code, const char* reason = nullptr);
 // The note for a failure with `code`: the held one, else the newest with that code; or nullptr.
 const FileFailureNote* FileFailureNoteFor(int code);
 
+// Raises `code` with a reason made at run time (it names a file, a directory): the diagnostic
+// shows it as it shows a Failure's own reason.
+[[noreturn]] void RaiseFailureSaying(int code, std::string reason);
+
 // A failed read or write of standard input or output (the screen, the keys), raised with `code`
 // and noted under the stream's name, so the diagnostic says which one failed.
 [[noreturn]] void RaiseStreamFailure(FileOp op, int error, std::string_view stream, int code);

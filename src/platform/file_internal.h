@@ -114,15 +114,16 @@ void FlushSlot(OpenSlot& slot);
 std::int64_t AppendTextStart(const OpenSlot& slot);
 
 // OpenFile with the open(2) flags given instead of the mode's own.
-FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags);
+FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned options = 0);
 
-// The power-loss record of the tests (see power_loss.h); these do nothing while it is off.
+// 75 for a data file that is a link or no regular file: "<name> is a symbolic link".
+[[noreturn]] void RefuseDataFile(std::string_view resolved, const char* what);
+
+// The power-loss record of the tests (see power_loss.h); these do nothing while it is off. Only
+// syncs make anything durable, so creates, writes, cuts, renames and removes need no record.
 bool PowerLossNameExists(const std::string& path);  // asked before an open that may create
 void RecordOpened(const std::string& path, int fd, bool existed);
 void RecordSynced(int fd);
-void RecordTruncated(int fd, std::int64_t length);
-void RecordRename(const std::string& from, const std::string& to);
-void RecordRemove(const std::string& path);  // before the file goes
 void RecordDirectorySynced(const std::string& directory);
 
 // OpenPipe with another shell than /bin/sh (a test runs one that cannot be started).

@@ -56,7 +56,6 @@ void FlushSlot(OpenSlot& slot) {
     if (mark < StatusOf(slot).st_size) {
       if (CountedCall([&] { return ftruncate(slot.fd, mark); }) == -1)
         RaiseFileFailure(FileOp::kTruncate, errno, slot);
-      RecordTruncated(slot.fd, mark);
     }
     slot.cutAt = -1;
     slot.pendingStart = mark;
@@ -201,7 +200,6 @@ void TruncateFile(FileId file, std::int64_t length) {
   FlushSlot(slot);
   if (CountedCall([&] { return ftruncate(slot.fd, length); }) == -1)
     RaiseFileFailure(FileOp::kTruncate, errno, slot);
-  RecordTruncated(slot.fd, length);
   if (slot.cutAt >= length) slot.cutAt = -1;
 }
 
@@ -214,6 +212,9 @@ std::size_t WriteAll(int fd, std::string_view bytes) {
     for (;;) {
       ssize_t n = write(fd, data, left);
       if (n != -1 || errno != EINTR) return static_cast<long>(n);
+      // A signal ends the write (errno stays EINTR): a reader that takes nothing cannot hold
+      // the program.
+      if (PendingSignal() != 0) return -1L;
     }
   });
 }

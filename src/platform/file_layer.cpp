@@ -180,16 +180,46 @@ FileIdentity IdentityOf(FileId file) {
 bool WrittenOnlyByUs(FileId file) {
   const struct stat status = StatusOf(SlotOf(file));
   bool owner = status.st_uid == geteuid() || status.st_uid == 0;
-  return owner && (status.st_mode & S_IWOTH) == 0;
+  return owner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-FileId OpenFile(std::string_view path, OpenMode mode) {
-  return OpenWithFlags(path, mode, FlagsFor(mode));
+FileId OpenFile(std::string_view path, OpenMode mode, unsigned options) {
+  return OpenWithFlags(path, mode, FlagsFor(mode), options);
 }
 
-FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags) {
+namespace {
+
+bool IsDataFileMode(OpenMode mode) {
+  return mode == OpenMode::kCreateNew || mode == OpenMode::kReadNoLink ||
+         mode == OpenMode::kReadWriteNoLink;
+}
+
+// A data file was opened without waiting: it must be a regular file, which then reads and writes
+// as usual (for a regular file the flag changes nothing, but it is not left on).
+void RequireRegular(OpenSlot& slot) {
+  bool regular = false;
+  SizeOf(slot, regular);
+  if (!regular) RefuseDataFile(slot.path, "is not a regular file");
+  int flags = fcntl(slot.fd, F_GETFL);
+  if (flags != -1) fcntl(slot.fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Waits for every other report writing to the file to finish; a signal ends the wait.
+void LockWhole(OpenSlot& slot) {
+  bool regular = false;
+  SizeOf(slot, regular);
+  if (!regular) return;
+  if (CountedCall([&] { return flock(slot.fd, LOCK_EX); }) == -1)
+    RaiseFileFailure(FileOp::kOpen, errno, slot);
+}
+
+}  // namespace
+
+FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned options) {
   BeforeBlocking();
   bool isPrinter = mode == OpenMode::kAppendDevice;
+  const bool data = (options & kDataFile) != 0 || IsDataFileMode(mode);
+  if (data) flags |= O_NOFOLLOW | O_NONBLOCK;
   int index = FreeSlot();
   std::string resolved = ResolvePath(path);
   bool existed = PowerLossNameExists(resolved);
@@ -198,8 +228,14 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags) {
   if (fd == -1) {
     int error = errno;
     int code = 0;
+    struct stat status;
+    if (data && (error == ELOOP || error == ENXIO) && lstat(resolved.c_str(), &status) == 0) {
+      if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
+      if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
+    }
     if (error == ENOENT && !isPrinter)
-      code = mode == OpenMode::kRead ? MissingFileCode(resolved) : kPathNotFound;
+      code = mode == OpenMode::kRead || mode == OpenMode::kReadNoLink ? MissingFileCode(resolved)
+                                                                      : kPathNotFound;
     RaiseFileFailure(FileOp::kOpen, error, path, resolved, isPrinter, code);
   }
   RecordOpened(resolved, static_cast<int>(fd), existed);
@@ -211,6 +247,11 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags) {
   slot.isPrinter = isPrinter;
   slot.isStream = isPrinter;
   try {
+    // A file created here is a regular one.
+    if (data && mode != OpenMode::kCreateNew) RequireRegular(slot);
+    // Under the lock before the end mark is looked for: the mark and the cut belong to this
+    // report alone.
+    if ((options & kWholeReport) != 0) LockWhole(slot);
     if (mode == OpenMode::kAppendText) {
       slot.pendingStart = AppendTextStart(slot);
       bool regular = false;
@@ -228,7 +269,8 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags) {
   return slot.id;
 }
 
-FileId LockDirectory(std::string_view path) {
+FileId LockDirectory(std::string_view path, const char* busy) {
+  BeforeBlocking();
   int index = FreeSlot();
   std::string resolved = ResolvePath(path);
   long fd = CountedCall([&] { return open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
@@ -241,8 +283,7 @@ FileId LockDirectory(std::string_view path) {
   if (CountedCall([&] { return flock(static_cast<int>(fd), LOCK_EX | LOCK_NB); }) == -1) {
     int error = errno;
     close(static_cast<int>(fd));
-    if (error == EWOULDBLOCK)
-      RaiseFailure(kFileAlreadyOpen, "another import is running in this directory");
+    if (error == EWOULDBLOCK) RaiseFailure(kFileAlreadyOpen, busy);
     RaiseFileFailure(FileOp::kOpen, error, path, resolved);
   }
   OpenSlot& slot = TakeSlot(index);

@@ -69,9 +69,9 @@ enum class OpenMode {
   kAppendDevice,     // the printer device or file: opened for appending, created when missing
   kCreateNew,        // read and write a file that is created here: never an existing file, never
                      // through a symbolic link (58 when the name is taken); only its owner may
-                     // read or write it
-  kReadNoLink,       // kRead, but a symbolic link as the last name is refused (75)
-  kReadWriteNoLink,  // must exist; read and write; a symbolic link as the last name is refused
+                     // read or write it; a data file
+  kReadNoLink,       // kRead, and a data file (kDataFile below)
+  kReadWriteNoLink,  // must exist; read and write; a data file
   kCreateNewReadable,  // kCreateNew, but with the permissions the umask leaves, for a file that
                        // others are meant to read (a page)
 };
@@ -89,7 +89,7 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(FileId file);
 // Whether nobody but this program's user (or root) can have written the file: it is owned by
-// the effective user or by root, and others may not write it.
+// the effective user or by root, and neither its group nor others may write it.
 bool WrittenOnlyByUs(FileId file);
 
 // What is on the screen should be on the terminal before the program waits on the system: the
@@ -103,25 +103,40 @@ void SetBeforeBlocking(std::function<void()> hook);
 // or the FailureCode when /dev/null cannot be opened.
 int OpenClosedStandardDescriptors();
 
+// What the program asks of a file it opens on its own (the log and its claim, the archive, the
+// database, the journal, Talvex.txt): the last name is no symbolic link, and the file is a regular
+// one, checked on the opened descriptor (a FIFO or a device is opened without waiting, so nothing
+// blocks). Otherwise 75, and the diagnostic says what the file is. The directories on the way may
+// be links: that is the operator's own layout.
+inline constexpr unsigned kDataFile = 1;
+// A report arrives whole: an exclusive lock on a regular file from its opening to its closing,
+// waited for while another report holds it (a signal ends the wait). Devices are not locked.
+inline constexpr unsigned kWholeReport = 2;
+
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
-FileId OpenFile(std::string_view path, OpenMode mode);
+FileId OpenFile(std::string_view path, OpenMode mode, unsigned options = 0);
 // The import lock of a directory: exclusive, held until the returned file is closed, and dropped
 // by the kernel when the holder dies, so a killed import never leaves it behind. While another
-// process holds it: "file already open" (55), and nothing is changed.
-FileId LockDirectory(std::string_view path);
+// process holds it: "file already open" (55) with `busy` as the reason, and nothing is changed.
+FileId LockDirectory(std::string_view path,
+                     const char* busy = "another import is running in this directory");
 // The printer command: `command` run by /bin/sh with the written bytes on its standard input.
 // A command that has died is a printer fault.
 FileId OpenPipe(std::string_view command);
 // The printer, chosen by the environment variable VINTREL_PRINTER: unset or empty, the device
 // /dev/lp0; "|command", OpenPipe(command); anything else, that file, appended (kAppendDevice).
+// A file is appended as one whole report (kWholeReport).
 FileId OpenPrinter();
+// The file VINTREL_PRINTER names, or empty when the printer is the device or a command.
+std::string PrinterFileName();
 
 // The program's standard output as an open file, written as a stream (its own descriptor, so
 // closing it leaves standard output open; a failed write or close is a failure of its own).
 FileId OpenStandardOutput();
 
 // Writes all of `bytes` to a descriptor that is not a file of the table (standard output or
-// error), again after EINTR. Returns how many were written: all, or fewer with errno saying why.
+// error), again after EINTR, but not after a signal of its own: then errno is EINTR and the
+// signal still pending. Returns how many were written: all, or fewer with errno saying why.
 // A write that takes nothing is ENOSPC (the medium takes no more), never tried again.
 std::size_t WriteAll(int fd, std::string_view bytes);
 
@@ -198,5 +213,8 @@ bool SameFile(std::string_view path, std::string_view other);
 // or anything else.
 enum class NameKind { kMissing, kLink, kOther };
 NameKind KindOfName(std::string_view path);
+// For a name the program is about to rename or take over: when it exists, it must be a regular
+// file and no symbolic link (75, saying what it is, and nothing changed).
+void RequireDataFileName(std::string_view path);
 
 }  // namespace vintrel

@@ -2,15 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/file_internal.h"
+#include "platform/interrupt.h"
+#include "testing/failure_capture.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {
@@ -298,6 +306,42 @@ TEST(WriteAll, PartsFailuresAndAWriteThatTakesNothing) {
     for (std::size_t i = 1; i < offsets.size(); ++i)
       EXPECT_GT(offsets[i], offsets[i - 1]) << c.name << ": each part goes on where the last ended";
   }
+}
+
+// A report waits for the one that holds the file, and goes on once it lets go; a signal ends
+// the wait (128 + the signal) with the file unchanged. The holder here is another opening of the
+// same file, which the lock tells apart as another report would be.
+TEST_F(FileLayer, AWholeReportWaitsForTheOtherAndASignalEndsTheWait) {
+  InstallSignalHandlers();
+  const std::string name = Path("report.txt");
+  WriteWholeFile(name, "first\r\n\x1a");
+  int holder = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  const pthread_t waiting = pthread_self();
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    close(holder);
+  });
+  auto start = std::chrono::steady_clock::now();
+  FileId report = OpenFile(name, OpenMode::kAppendText, kWholeReport);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  letGo.join();
+  WriteFile(report, "second\r\n");
+  CloseFile(report);
+  EXPECT_EQ(ReadWholeFile(name), "first\r\nsecond\r\n");
+
+  holder = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  std::thread signal([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pthread_kill(waiting, SIGTERM);
+  });
+  EXPECT_EQ(FailureOf([&] { OpenFile(name, OpenMode::kAppendText, kWholeReport); }),
+            kSignalBase + SIGTERM);
+  signal.join();
+  close(holder);
+  EXPECT_EQ(ReadWholeFile(name), "first\r\nsecond\r\n");
+  std::signal(SIGTERM, SIG_DFL);
 }
 
 TEST(WriteAll, ToADescriptor) {

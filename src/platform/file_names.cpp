@@ -7,6 +7,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/failure.h"
+#include "platform/failure_record.h"
 #include "platform/file_internal.h"
 
 // Operations on names rather than on open files.
@@ -32,10 +33,7 @@ void RenameFile(std::string_view from, std::string_view to) {
   BeforeBlocking();
   std::string source = ResolvePath(from);
   std::string target = ResolvePath(to);
-  if (CountedCall([&] { return rename(source.c_str(), target.c_str()); }) == 0) {
-    RecordRename(source, target);
-    return;
-  }
+  if (CountedCall([&] { return rename(source.c_str(), target.c_str()); }) == 0) return;
   int error = errno;
   RaiseFileFailure(FileOp::kRename, error, from, source, false,
                    error == ENOENT ? MissingFileCode(source) : 0);
@@ -53,10 +51,7 @@ void RenameFileNoReplace(std::string_view from, std::string_view to) {
     result = CountedCall([&] { return link(source.c_str(), target.c_str()); });
     if (result == 0) result = CountedCall([&] { return unlink(source.c_str()); });
   }
-  if (result == 0) {
-    RecordRename(source, target);
-    return;
-  }
+  if (result == 0) return;
   int error = errno;
   RaiseFileFailure(FileOp::kRename, error, from, source, false,
                    error == ENOENT ? MissingFileCode(source) : 0);
@@ -65,11 +60,7 @@ void RenameFileNoReplace(std::string_view from, std::string_view to) {
 void RemoveFile(std::string_view path) {
   BeforeBlocking();
   std::string resolved = ResolvePath(path);
-  if (CountedCall([&] {
-        RecordRemove(resolved);
-        return unlink(resolved.c_str());
-      }) == 0)
-    return;
+  if (CountedCall([&] { return unlink(resolved.c_str()); }) == 0) return;
   int error = errno;
   RaiseFileFailure(FileOp::kRemove, error, path, resolved, false,
                    error == ENOENT ? MissingFileCode(resolved) : 0);
@@ -135,6 +126,21 @@ NameKind KindOfName(std::string_view path) {
     return S_ISLNK(status.st_mode) ? NameKind::kLink : NameKind::kOther;
   if (errno == ENOENT || errno == ENOTDIR) return NameKind::kMissing;
   RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+}
+
+void RefuseDataFile(std::string_view resolved, const char* what) {
+  RaiseFailureSaying(kPathFileAccessError, std::string(resolved) + " " + what);
+}
+
+void RequireDataFileName(std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  struct stat status;
+  if (CountedCall([&] { return lstat(resolved.c_str(), &status); }) == -1) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+  }
+  if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
+  if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
 }
 
 }  // namespace vintrel

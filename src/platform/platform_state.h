@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -65,6 +65,7 @@ struct FailureNotes {
   FileFailureNote held;
   bool isHeld = false;
   PrinterCommandEnd printerCommand;
+  std::deque<std::string> reasons;  // made at run time (RaiseFailureSaying)
 };
 
 // The day the clock read last, valid from `from` until `until` (clock.cpp).
@@ -75,21 +76,20 @@ struct DaySpan {
   std::size_t length = 0;
 };
 
-// What a power cut would leave, recorded for the tests (power_loss.cpp; empty in a release).
+// What a power cut would leave, recorded for the tests (power_loss.cpp; empty in a release):
+// each file's bytes at its last sync and each directory's entries at its last sync, with links in
+// a vault that keep the synced files' inodes.
 struct PowerLossRecord {
   using Inode = std::pair<std::uint64_t, std::uint64_t>;
-  struct DirectoryOp {
-    enum Kind { kCreate, kRename, kRemove } kind;
-    std::string directory;
+  struct SyncedDirectory {
     std::string path;
-    std::string to;       // kRename
-    std::string content;  // kRemove: what the disk holds of the file
-    std::string kept;     // kRemove: a second link to the removed file, or empty
+    std::map<std::string, Inode> entries;  // its regular files by name
   };
   bool active = false;
-  std::map<Inode, std::int64_t> synced;
-  std::vector<DirectoryOp> unsynced;
-  std::set<std::string> paths;
+  std::string vault;
+  std::map<Inode, std::string> vaulted;  // inode -> its link in the vault
+  std::map<Inode, std::string> content;  // inode -> its bytes at its last sync
+  std::map<Inode, SyncedDirectory> directories;
 };
 
 struct PlatformState {

@@ -1,12 +1,14 @@
 #include "platform/power_loss.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,152 +23,192 @@ namespace vintrel {
 namespace {
 
 using Inode = PowerLossRecord::Inode;
-using DirectoryOp = PowerLossRecord::DirectoryOp;
+
+using SyncedDirectory = PowerLossRecord::SyncedDirectory;
 
 PowerLossRecord& TheRecord() {
   return Platform().powerLoss;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  return std::string(SplitPath(path).directory);
-}
-
-bool StatPath(const std::string& path, struct stat& status) {
-  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 Inode InodeOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-// The synced length of a file, first met as it is.
-std::int64_t& SyncedLength(const struct stat& status) {
-  auto [at, added] = TheRecord().synced.try_emplace(InodeOf(status), status.st_size);
-  return at->second;
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    ssize_t got = pread(fd, buffer, sizeof buffer, at);
+    if (got <= 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
 }
 
-std::string SyncedContent(const std::string& path) {
-  struct stat status;
-  if (!StatPath(path, status)) return "";
-  std::string bytes(static_cast<std::size_t>(SyncedLength(status)), '\0');
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string ReadPath(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return "";
-  ssize_t got = pread(fd, bytes.data(), bytes.size(), 0);
+  std::string bytes = ReadAll(fd);
   close(fd);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return bytes;
 }
 
-void DropKeptLinks(const std::vector<DirectoryOp>& ops) {
-  for (const DirectoryOp& op : ops)
-    if (!op.kept.empty()) unlink(op.kept.c_str());
+void WritePath(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
+// The regular files of a directory, by name (links, FIFOs and subdirectories are not the
+// program's to lose).
+std::map<std::string, Inode> RegularFiles(const std::string& directory) {
+  std::map<std::string, Inode> files;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return files;
+  while (dirent* entry = readdir(listing)) {
+    const std::string path = directory + "/" + entry->d_name;
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+      files[entry->d_name] = InodeOf(status);
+  }
+  closedir(listing);
+  return files;
+}
+
+// Keeps the file's inode alive in the vault, so that an undone remove gives the name back to the
+// same file, as a disk does.
+void Vault(const std::string& path, const Inode& inode) {
+  PowerLossRecord& record = TheRecord();
+  if (record.vaulted.count(inode) != 0) return;
+  std::string link = record.vault + "/" + std::to_string(record.vaulted.size());
+  if (::link(path.c_str(), link.c_str()) == 0) record.vaulted[inode] = link;
+}
+
+void SnapshotDirectory(const std::string& path) {
+  PowerLossRecord& record = TheRecord();
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  SyncedDirectory& synced = record.directories[InodeOf(status)];
+  synced.path = path;
+  synced.entries = RegularFiles(path);
+  for (const auto& [name, inode] : synced.entries) {
+    const std::string file = path + "/" + name;
+    Vault(file, inode);
+    // Met for the first time: as it is.
+    if (record.content.count(inode) == 0) record.content[inode] = ReadPath(file);
+  }
+}
+
+void SnapshotTree() {
+  SnapshotDirectory(".");
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(".", ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) SnapshotDirectory(it->path());
+  }
+}
+
+void DropVault() {
+  PowerLossRecord& record = TheRecord();
+  if (!record.vault.empty()) std::filesystem::remove_all(record.vault);
+}
+
+std::string AfterTheCut(const std::string& synced, const std::string& now, PowerLossTail tail) {
+  if (now.size() <= synced.size()) return synced;
+  const std::size_t appended = now.size() - synced.size();
+  switch (tail) {
+    case PowerLossTail::kDropped:
+      return synced;
+    case PowerLossTail::kKeptInPart:
+      return synced + now.substr(synced.size(), appended / 2);
+    case PowerLossTail::kNulBytes:
+      return synced + std::string(appended, '\0');
+  }
+  return synced;
 }
 
 }  // namespace
 
 void StartPowerLossRecord() {
-  DropKeptLinks(TheRecord().unsynced);
-  TheRecord() = PowerLossRecord{};
-  TheRecord().active = true;
+  PowerLossRecord& record = TheRecord();
+  DropVault();
+  record = PowerLossRecord{};
+  std::string pattern = (std::filesystem::temp_directory_path() / "vintrel-vault-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  record.vault = pattern;
+  record.active = true;
+  SnapshotTree();
 }
 
 void StopPowerLossRecord() {
-  DropKeptLinks(TheRecord().unsynced);
-  TheRecord() = PowerLossRecord{};
+  PowerLossRecord& record = TheRecord();
+  DropVault();
+  record = PowerLossRecord{};
 }
 
 bool PowerLossNameExists(const std::string& path) {
+  PowerLossRecord& record = TheRecord();
   struct stat status;
-  return TheRecord().active && lstat(path.c_str(), &status) == 0;
+  return record.active && lstat(path.c_str(), &status) == 0;
 }
 
-void RecordOpened(const std::string& path, int fd, bool existed) {
-  if (!TheRecord().active) return;
+void RecordOpened(const std::string&, int fd, bool existed) {
+  PowerLossRecord& record = TheRecord();
+  if (!record.active) return;
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-  TheRecord().paths.insert(path);
-  std::int64_t& synced = SyncedLength(status);
-  if (existed) return;
-  synced = 0;
-  TheRecord().unsynced.push_back({DirectoryOp::kCreate, DirectoryOf(path), path, "", "", ""});
+  // A new file has nothing on the disk yet; one met for the first time is taken as it is.
+  if (record.content.count(InodeOf(status)) == 0)
+    record.content[InodeOf(status)] = existed ? ReadAll(fd) : "";
 }
 
 void RecordSynced(int fd) {
-  if (!TheRecord().active) return;
+  PowerLossRecord& record = TheRecord();
+  if (!record.active) return;
   struct stat status;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) SyncedLength(status) = status.st_size;
-}
-
-void RecordTruncated(int fd, std::int64_t length) {
-  if (!TheRecord().active) return;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-  std::int64_t& synced = SyncedLength(status);
-  if (synced > length) synced = length;
-}
-
-void RecordRename(const std::string& from, const std::string& to) {
-  if (!TheRecord().active) return;
-  TheRecord().paths.insert(to);
-  TheRecord().unsynced.push_back({DirectoryOp::kRename, DirectoryOf(to), from, to, "", ""});
-}
-
-// A remove that a power cut undoes gives the name back to the same file (device and inode), as
-// a disk does: a second link keeps the file until then.
-void RecordRemove(const std::string& path) {
-  if (!TheRecord().active) return;
-  std::string kept = path + ".power-loss-kept-" + std::to_string(TheRecord().unsynced.size());
-  unlink(kept.c_str());
-  if (link(path.c_str(), kept.c_str()) != 0) kept.clear();
-  TheRecord().unsynced.push_back(
-      {DirectoryOp::kRemove, DirectoryOf(path), path, "", SyncedContent(path), kept});
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+    record.content[InodeOf(status)] = ReadAll(fd);
 }
 
 void RecordDirectorySynced(const std::string& directory) {
-  if (!TheRecord().active) return;
-  std::erase_if(TheRecord().unsynced, [&](const DirectoryOp& op) {
-    if (op.directory != directory) return false;
-    if (!op.kept.empty()) unlink(op.kept.c_str());
-    return true;
-  });
+  PowerLossRecord& record = TheRecord();
+  if (!record.active) return;
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0) return;
+  auto synced = record.directories.find(InodeOf(status));
+  if (synced != record.directories.end()) SnapshotDirectory(synced->second.path);
 }
 
-void LoseUnsyncedState() {
-  if (!TheRecord().active) return;
-  for (auto op = TheRecord().unsynced.rbegin(); op != TheRecord().unsynced.rend(); ++op) {
-    switch (op->kind) {
-      case DirectoryOp::kCreate:
-        unlink(op->path.c_str());
-        break;
-      case DirectoryOp::kRename:
-        rename(op->to.c_str(), op->path.c_str());
-        TheRecord().paths.insert(op->path);
-        break;
-      case DirectoryOp::kRemove: {
-        if (!op->kept.empty() && rename(op->kept.c_str(), op->path.c_str()) == 0) {
-          TheRecord().paths.insert(op->path);
-          break;
-        }
-        int fd = open(op->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-          WriteAll(fd, op->content);
-          close(fd);
-        }
-        struct stat status;
-        if (StatPath(op->path, status)) SyncedLength(status) = status.st_size;
-        TheRecord().paths.insert(op->path);
-        break;
-      }
+void LoseUnsyncedState(PowerLossTail tail) {
+  PowerLossRecord& record = TheRecord();
+  if (!record.active) return;
+  for (const auto& [inode, synced] : record.directories) {
+    const auto now = RegularFiles(synced.path);
+    for (const auto& [name, was] : now) {
+      auto kept = synced.entries.find(name);
+      if (kept == synced.entries.end() || kept->second != was)
+        unlink((synced.path + "/" + name).c_str());
     }
-  }
-  DropKeptLinks(TheRecord().unsynced);
-  TheRecord().unsynced.clear();
-  for (const std::string& path : TheRecord().paths) {
-    struct stat status;
-    if (!StatPath(path, status)) continue;
-    auto synced = TheRecord().synced.find(InodeOf(status));
-    if (synced != TheRecord().synced.end() && status.st_size > synced->second)
-      truncate(path.c_str(), synced->second);
+    for (const auto& [name, was] : synced.entries) {
+      auto there = now.find(name);
+      if (there != now.end() && there->second == was) continue;
+      auto link = record.vaulted.find(was);
+      if (link != record.vaulted.end())
+        ::link(link->second.c_str(), (synced.path + "/" + name).c_str());
+    }
+    for (const auto& [name, was] : synced.entries) {
+      const std::string path = synced.path + "/" + name;
+      auto bytes = record.content.find(was);
+      if (bytes == record.content.end()) continue;
+      const std::string now = ReadPath(path);
+      const std::string after = AfterTheCut(bytes->second, now, tail);
+      if (after != now) WritePath(path, after);
+    }
   }
   StartPowerLossRecord();
 }
@@ -175,15 +217,12 @@ void LoseUnsyncedState() {
 
 void StartPowerLossRecord() {}
 void StopPowerLossRecord() {}
-void LoseUnsyncedState() {}
+void LoseUnsyncedState(PowerLossTail) {}
 bool PowerLossNameExists(const std::string&) {
   return false;
 }
 void RecordOpened(const std::string&, int, bool) {}
 void RecordSynced(int) {}
-void RecordTruncated(int, std::int64_t) {}
-void RecordRename(const std::string&, const std::string&) {}
-void RecordRemove(const std::string&) {}
 void RecordDirectorySynced(const std::string&) {}
 
 #endif

@@ -163,8 +163,15 @@ FileId OpenPrinter() {
   // The device is never created: a missing printer port is a missing printer.
   if (value.empty()) return OpenWithFlags("/dev/lp0", OpenMode::kAppendDevice, O_WRONLY | O_APPEND);
   if (value.front() == '|') return OpenPipe(value.substr(1));
+  return OpenFile(PrinterFileName(), OpenMode::kAppendDevice, kWholeReport);
+}
+
+std::string PrinterFileName() {
+  const char* choice = std::getenv("VINTREL_PRINTER");
+  std::string_view value = choice != nullptr ? choice : "";
+  if (value.empty() || value.front() == '|') return "";
   // A path from the environment is in the locale's character set, as every path is once resolved.
-  return OpenFile(TextFromLocale(value), OpenMode::kAppendDevice);
+  return TextFromLocale(value);
 }
 
 }  // namespace vintrel

@@ -23,6 +23,9 @@ constexpr long kPollMilliseconds = 10;
 // end of what the file holds now (it may grow later: the next call reads again).
 bool HaveByte(TextReader& reader) {
   if (reader.position < reader.buffer.size()) return true;
+  // A log may hold gigabytes of NUL bytes (a sparse hole) or never end (a device): a signal
+  // is looked at before every read.
+  CheckInterrupt();
   reader.offset += static_cast<std::int64_t>(reader.buffer.size());
   reader.buffer.resize(kReadSize);
   reader.position = 0;

@@ -8,6 +8,7 @@
 #include "database/data_files.h"
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
+#include "platform/failure.h"
 #include "platform/file_layer.h"
 #include "reports/record_tests.h"
 
@@ -238,12 +239,22 @@ void CountsLine(Console& console, OutputChannel& out, const ReportRun& run) {
   PrintItem(console, out, Count(run.uploadCount), NewLine);
 }
 
+// A report file arrives whole (another report into the same file waits for it to end). Talvex.txt
+// is the program's own file: never through a link, never a device. A file typed at the prompt
+// and a printer file are the operator's choice, but never a data file.
 void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
-  if (target == ReportTarget::kPrinter) AttachChannel(console.printer, OpenPrinter());
+  if (target == ReportTarget::kPrinter) {
+    const std::string printerFile = PrinterFileName();
+    if (!printerFile.empty() && NamesDataFile(console, printerFile))
+      RaiseFailure(kDeviceUnavailable, "VINTREL_PRINTER names a data file of the program");
+    AttachChannel(console.printer, OpenPrinter());
+  }
   if (target == ReportTarget::kFile) {
+    const unsigned options =
+        run.fileName == kBatchFileName ? kDataFile | kWholeReport : kWholeReport;
     // A quarter megabyte at a time: a listing of any length then holds no more than that.
     constexpr std::size_t kListingPieceBytes = 256 * 1024;
-    const FileId file = OpenFile(run.fileName, OpenMode::kAppendText);
+    const FileId file = OpenFile(run.fileName, OpenMode::kAppendText, options);
     WriteInLargePieces(file, kListingPieceBytes);
     AttachChannel(console.reportFile, file);
   }

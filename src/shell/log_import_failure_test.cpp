@@ -105,8 +105,10 @@ TEST_F(ImportFailureTest, AFailureAtAnyFileOperationUndoesTheWholeImport) {
       int status = RunProgram(run.console, "/I BBS\\BOARD");
       InjectFileFault(0, 0);
       ImportJournal journal;
-      bool committed = (!fs::exists(board.log) && !fs::exists(board.claim)) ||
-                       (DecodeJournal(ReadWholeFile(kJournalName), journal) && journal.committed);
+      bool committed =
+          (!fs::exists(board.log) && !fs::exists(board.claim)) ||
+          (DecodeJournal(ReadWholeFile(kJournalName), journal) == JournalRead::kWhole &&
+           journal.committed);
       if (status == 0) {
         // A listing that may not be read or a look-up that finds nothing is no failure by
         // itself; the import then ran as ever.
@@ -183,12 +185,14 @@ TEST_F(ImportFailureTest, AFailureWhileAKilledImportIsUndoneLosesNothing) {
   }
 }
 
+// A device as the archive is refused before anything is written (the full disk of a regular
+// archive is in the fault loops above).
 TEST_F(ImportFailureTest, AFullDiskUnderTheArchive) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   WriteFixture();
   fs::remove(board.archive);
   fs::create_symlink("/dev/full", board.archive);
-  EXPECT_EQ(RunImport(session.console, "BBS\\BOARD"), kDiskFull);
+  EXPECT_EQ(RunImport(session.console, "BBS\\BOARD"), kPathFileAccessError);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), kDatabase);
   EXPECT_EQ(ReadWholeFile(board.log), kLog);
   EXPECT_EQ(board.BoardFiles(), (std::vector<std::string>{"DOWNLOAD.OLD", "DOWNLOAD.TXT"}));
@@ -225,26 +229,27 @@ TEST_F(ImportFailureTest, ADiskThatStaysFullIsCutBackAllTheSame) {
 // When the board has started a new log by the time an import fails, the claimed log cannot get
 // its name back; it waits, and the next import takes it before the new log.
 TEST_F(ImportFailureTest, AClaimedLogWaitsWhenANewLogHasAppeared) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   WriteFixture();
-  fs::remove(board.archive);
-  fs::create_symlink("/dev/full", board.archive);
   const std::string newLog = "(U),NEW\r\n";
+  // The disk is full from the moment the board has started its new log.
   WatchEveryWrite(session, [&](const Screen&) {
-    if (fs::exists(board.claim) && !fs::exists(board.log)) WriteWholeFile(board.log, newLog);
+    if (fs::exists(board.claim) && !fs::exists(board.log)) {
+      WriteWholeFile(board.log, newLog);
+      InjectFileFault(1, ENOSPC);
+    }
   });
   EXPECT_EQ(RunImport(session.console, "BBS\\BOARD"), kDiskFull);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), kDatabase);
   EXPECT_EQ(ReadWholeFile(board.claim), kLog);
   EXPECT_EQ(ReadWholeFile(board.log), newLog);
+  EXPECT_EQ(ReadWholeFile(board.archive), kArchive);
 
-  fs::remove(board.archive);
   ScriptedConsole next;
   ASSERT_EQ(RunImport(next.console, "BBS\\BOARD"), 0);
-  EXPECT_EQ(ReadWholeFile(board.archive), kLog);
+  EXPECT_EQ(ReadWholeFile(board.archive), "old line\r\n" + kLog);
   EXPECT_EQ(ReadWholeFile(board.log), newLog);
   ASSERT_EQ(RunImport(next.console, "BBS\\BOARD"), 0);
-  EXPECT_EQ(ReadWholeFile(board.archive), kLog + newLog);
+  EXPECT_EQ(ReadWholeFile(board.archive), "old line\r\n" + kLog + newLog);
   EXPECT_EQ(ReadWholeFile(kDatabaseName),
             kDatabase.substr(0, 3 * kRecordSize) +
                 RecordsFor({"(D),A,03-15-2026,09:05,A.ZIP", "(U),B", "(D),C", "(U),NEW"}));

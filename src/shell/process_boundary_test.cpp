@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +13,7 @@
 #include "testing/process_state.h"
 #include "testing/program_runner.h"
 #include "testing/tmux_driver.h"
+#include "testing/traced_program.h"
 #include "testing/wait_until.h"
 
 // The real program against what a batch, a crontab or a careless operator gives it: closed
@@ -230,6 +234,128 @@ TEST(ProcessBoundary, ASignalEndsTheWaitForABlockedPrinter) {
     EXPECT_EQ(errors.rfind("vintrel: interrupted by SIG", 0), 0u) << errors;
     EXPECT_FALSE(ProcessOutlives(sleep)) << "the printer command's sleep outlived the program";
     EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines));
+  }
+}
+
+// A log with a hole of 20 GB of NUL bytes (a sparse file) after its first line: the import
+// skips the run, and a signal ends it within a second, through the trap and its roll-back.
+TEST(ProcessBoundary, ASignalEndsARunOfNulBytes) {
+  BoardDirectory board;
+  WriteWholeFile(kDatabaseName, RecordsFor(kOldLines));
+  const std::string log = ArchiveFor({kNewLines[0]});
+  WriteWholeFile(board.log, log);
+  fs::resize_file(board.log, 20ll << 30);
+  pid_t program = StartProgram({"/I", "BBS\\BOARD"}, "screens.txt", "errors.txt");
+  ASSERT_GT(program, 0);
+  for (int i = 0; i < 500 && !fs::exists(board.claim); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the run
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  if (ProcessOutlives(program)) {
+    ADD_FAILURE() << "the signal did not end the program";
+    kill(program, SIGKILL);
+  }
+  EXPECT_EQ(Reap(program), kSignalBase + SIGTERM);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Not a timing figure: reading on through the hole takes many seconds.
+  EXPECT_LT(seconds, 5.0);
+  std::printf("ended %.3f s after the signal\n", seconds);
+  EXPECT_EQ(ReadWholeFile("errors.txt").rfind("vintrel: interrupted by SIGTERM", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines));
+  EXPECT_EQ(board.BoardFiles(), (std::vector<std::string>{"DOWNLOAD.OLD", "DOWNLOAD.TXT"}));
+  EXPECT_EQ(fs::file_size(board.archive), 0u);
+  EXPECT_FALSE(fs::exists(kJournalName));
+}
+
+// A signal once the commit record is on disk, at each of the import's last system calls (the
+// delete of the claimed log, the syncs, the journal's removal): every line is stored once, and the
+// run still ends with 128 + the signal, saying the import was complete.
+TEST(ProcessBoundary, ASignalAfterTheCommitEndsTheRunAfterAWholeImport) {
+  NoLeakSearch noLeakSearch;
+  BoardDirectory board;
+  auto fresh = [&] {
+    WriteWholeFile(kDatabaseName, RecordsFor(kOldLines));
+    WriteWholeFile(board.archive, "");
+    WriteWholeFile(board.log, ArchiveFor(kNewLines));
+  };
+  fresh();
+  long calls = 0;
+  int status = TracedRun({"/I", "BBS\\BOARD"}, 0, nullptr, calls);
+  if (status == 126) GTEST_SKIP() << "no tracing here";
+  ASSERT_EQ(status, 0);
+  int signalled = 0;
+  for (long at = calls; at > calls - 60 && at > 0; --at) {
+    fresh();
+    bool committed = false;
+    long made = 0;
+    status = TracedRun(
+        {"/I", "BBS\\BOARD"}, at,
+        [&](pid_t pid) {
+          const std::string journal = ReadWholeFile(kJournalName);
+          committed = journal.find("\nCOMMITTED ") != std::string::npos;
+          if (committed) kill(pid, SIGTERM);
+          return false;
+        },
+        made);
+    if (!committed) {
+      // Before the commit record, or after the journal went: an import like any other.
+      if (signalled > 0) break;
+      continue;
+    }
+    ++signalled;
+    SCOPED_TRACE("system call " + std::to_string(at) + " of " + std::to_string(calls));
+    EXPECT_EQ(status, kSignalBase + SIGTERM);
+    EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines) + RecordsFor(kNewLines));
+    EXPECT_EQ(ReadWholeFile(board.archive), ArchiveFor(kNewLines));
+    // A delete the signal came before is finished by the next import, which finds no log.
+    if (fs::exists(board.claim) || fs::exists(kJournalName)) {
+      EXPECT_EQ(Reap(StartProgram({"/I", "BBS\\BOARD"})), kFileNotFound);
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor(kOldLines) + RecordsFor(kNewLines));
+    }
+    EXPECT_EQ(board.BoardFiles(), std::vector<std::string>{"DOWNLOAD.OLD"});
+  }
+  EXPECT_GT(signalled, 0);
+  std::printf("a signal at each of %d system calls after the commit\n", signalled);
+}
+
+// In plain mode, standard output a pipe that nobody reads: the screens fill it and the next
+// write blocks. Each signal ends the program all the same, with 128 + the signal.
+TEST(ProcessBoundary, ASignalEndsABlockedPlainWrite) {
+  for (int signo : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signo);
+    BoardDirectory board;
+    // Keys that are on no menu: each draws the main menu again, a screen each time.
+    WriteWholeFile("keys", std::string(2000, 'x'));
+    ASSERT_EQ(mkfifo("screens", 0600), 0);
+    const int reader = open("screens", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    pid_t program = StartProgram({}, "screens", "errors.txt", "keys");
+    ASSERT_GT(program, 0);
+    // Full: less room left than one screen takes.
+    constexpr int kFull = 65536 - 4096;
+    int held = 0;
+    for (int i = 0; i < 500 && held < kFull; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ioctl(reader, FIONREAD, &held);
+    }
+    ASSERT_GE(held, kFull) << "the pipe never filled";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the blocked write
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(program, signo), 0);
+    if (ProcessOutlives(program)) {
+      ADD_FAILURE() << "the signal did not end the program";
+      kill(program, SIGKILL);
+    }
+    EXPECT_EQ(Reap(program), kSignalBase + signo);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);  // not a timing figure: a blocked write would never end
+    std::printf("signal %d: ended after %.3f s\n", signo, seconds);
+    const std::string errors = ReadWholeFile("errors.txt");
+    EXPECT_EQ(errors.rfind("vintrel: interrupted by SIG", 0), 0u) << errors;
+    close(reader);
   }
 }
 
