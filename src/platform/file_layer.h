@@ -169,6 +169,8 @@ struct FileWindow {
   FileWindow() = default;
   FileWindow(const FileWindow&) = delete;
   FileWindow& operator=(const FileWindow&) = delete;
+  FileWindow(FileWindow&& other) noexcept;  // the mapping goes with it
+  FileWindow& operator=(FileWindow&& other) noexcept;
   ~FileWindow();
 };
 // Maps up to `size` bytes at `offset` (fewer at the end of the file, none past it) in place of

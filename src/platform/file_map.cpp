@@ -151,6 +151,29 @@ void UnmapFileWindow(FileWindow& window) {
   window.mappedBytes = 0;
 }
 
+FileWindow::FileWindow(FileWindow&& other) noexcept
+    : bytes(other.bytes), size(other.size), base(other.base), mappedBytes(other.mappedBytes) {
+  other.bytes = nullptr;
+  other.size = 0;
+  other.base = nullptr;
+  other.mappedBytes = 0;
+}
+
+FileWindow& FileWindow::operator=(FileWindow&& other) noexcept {
+  if (this != &other) {
+    UnmapFileWindow(*this);
+    bytes = other.bytes;
+    size = other.size;
+    base = other.base;
+    mappedBytes = other.mappedBytes;
+    other.bytes = nullptr;
+    other.size = 0;
+    other.base = nullptr;
+    other.mappedBytes = 0;
+  }
+  return *this;
+}
+
 FileWindow::~FileWindow() {
   UnmapFileWindow(*this);
 }
