@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "stats/stats_report.h"
+#include "stats/report_texts.h"
 
 namespace vintrel {
 
@@ -243,17 +243,16 @@ void AppendDayChart(std::string& out, const std::vector<DayCounts>& days) {
 }
 
 void AppendWeekdayChart(std::string& out, const std::array<std::uint64_t, 7>& weekdays) {
-  static const char* const kNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   static const char* const kFullNames[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                             "Friday", "Saturday", "Sunday"};
   std::vector<Bar> bars(7);
   std::vector<std::string> names;
   for (int day = 0; day < 7; ++day) {
-    bars[day].data = std::string("data-weekday=\"") + kNames[day] + "\"";
+    bars[day].data = std::string("data-weekday=\"") + kWeekdayNames[day] + "\"";
     bars[day].title =
         std::string(kFullNames[day]) + ": " + GroupedCount(weekdays[day]) + " transfers";
     bars[day].segments = {{"transfer", weekdays[day]}};
-    bars[day].label = kNames[day];
+    bars[day].label = kWeekdayNames[day];
     names.push_back(kFullNames[day]);
   }
   AppendChart(out,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/stats_summary.h"
+#include "stats/stats_figures.h"
 
 // The page's charts as inline SVG. Bars are placed in percent of the plot's width and in pixels
 // of its height, so they fill any width while the labels keep their size: readable at 400 px as

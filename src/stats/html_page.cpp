@@ -2,7 +2,8 @@
 
 #include "stats/glyph_text.h"
 #include "stats/html_charts.h"
-#include "stats/html_sections.h"
+#include "stats/html_week_ledgers.h"
+#include "stats/report_texts.h"
 #include "stats/stats_report.h"
 
 // One page that needs nothing else: styles and charts inline, no script, no link to anywhere.
@@ -179,12 +180,6 @@ void AppendHourSection(std::string& out, const StatsReport& report) {
   out += "</section>\n";
 }
 
-void NameCell(std::string& out, const std::string& key) {
-  out += "<td class=\"name\">";
-  AppendHtmlEscaped(out, GlyphText(key));
-  out += "</td>";
-}
-
 void CountCell(std::string& out, std::uint64_t count) {
   out += "<td class=\"n\">" + GroupedCount(count) + "</td>";
 }
@@ -201,7 +196,7 @@ void AppendFileTable(std::string& out, const std::vector<RankedName>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     out += "<tr>";
     CountCell(out, i + 1);
-    NameCell(out, files[i].key);
+    AppendNameCell(out, files[i].key);
     CountCell(out, files[i].count);
     CountCell(out, files[i].kinds.uploads);
     CountCell(out, files[i].kinds.downloads);
@@ -225,7 +220,7 @@ void AppendUserTable(std::string& out, const char* title, const char* column,
   for (std::size_t i = 0; i < users.size(); ++i) {
     out += "<tr>";
     CountCell(out, i + 1);
-    NameCell(out, users[i].key);
+    AppendNameCell(out, users[i].key);
     CountCell(out, users[i].count);
     out += "</tr>\n";
   }

@@ -3,7 +3,7 @@
 #include "stats/csv_records.h"
 #include "stats/glyph_text.h"
 #include "stats/json_fields.h"
-#include "stats/stats_report.h"
+#include "stats/report_texts.h"
 
 namespace vintrel {
 
@@ -27,19 +27,11 @@ const char* SortName(LedgerSort sort) {
 
 namespace {
 
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 // Stored bytes as the terminal shows them, one glyph a byte, padded to `width` glyphs.
 std::string NameColumn(const std::string& key, std::size_t width) {
   std::string text = LocaleText(key);
   if (key.size() < width) text.append(width - key.size(), ' ');
   return text;
-}
-
-std::string DateColumn(int order) {
-  return order != 0 ? BoardDateText(order) : "-";
 }
 
 std::string ShownRatio(std::uint64_t downloads, std::uint64_t uploads) {
@@ -106,16 +98,18 @@ std::string UserLedgerText(const LedgerReport& report) {
     out += "  none\n";
     return out;
   }
-  out += "   #  " + NameColumn("User", kUserKeyWidth) + Right("Uploads", 10) +
-         Right("Downloads", 12) + Right("Ratio", 9) + "  First date  Last date " +
-         Right("Days", 8) + '\n';
+  out += "   #  " + NameColumn("User", kUserKeyWidth) + AlignedRight("Uploads", 10) +
+         AlignedRight("Downloads", 12) + AlignedRight("Ratio", 9) + "  First date  Last date " +
+         AlignedRight("Days", 8) + '\n';
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const UserLedgerRow& row = rows[i];
-    out += Right(std::to_string(i + 1), 4) + "  " + NameColumn(row.user, kUserKeyWidth);
-    out += Right(GroupedCount(row.uploads), 10) + Right(GroupedCount(row.downloads), 12);
-    out += Right(ShownRatio(row.downloads, row.uploads), 9) + "  ";
-    out += Right(DateColumn(row.firstDate), 10) + "  " + Right(DateColumn(row.lastDate), 10);
-    out += Right(GroupedCount(row.days), 8) + '\n';
+    out += AlignedRight(std::to_string(i + 1), 4) + "  " + NameColumn(row.user, kUserKeyWidth);
+    out +=
+        AlignedRight(GroupedCount(row.uploads), 10) + AlignedRight(GroupedCount(row.downloads), 12);
+    out += AlignedRight(ShownRatio(row.downloads, row.uploads), 9) + "  ";
+    out += AlignedRight(BoardDateOrDash(row.firstDate), 10) + "  " +
+           AlignedRight(BoardDateOrDash(row.lastDate), 10);
+    out += AlignedRight(GroupedCount(row.days), 8) + '\n';
   }
   return out;
 }
@@ -188,19 +182,21 @@ std::string FileLedgerText(const LedgerReport& report) {
         report.neverDownloaded ? "  none: every uploaded file was downloaded since\n" : "  none\n";
     return out;
   }
-  out += "   #  " + NameColumn("File", kFileKeyWidth) + Right("Uploads", 9) +
-         Right("Downloads", 11) + Right("Since upload", 14) + Right("Ratio", 9) +
-         "  First upload  " + NameColumn("Uploader", kUserKeyWidth) + "  Last download\n";
+  out += "   #  " + NameColumn("File", kFileKeyWidth) + AlignedRight("Uploads", 9) +
+         AlignedRight("Downloads", 11) + AlignedRight("Since upload", 14) +
+         AlignedRight("Ratio", 9) + "  First upload  " + NameColumn("Uploader", kUserKeyWidth) +
+         "  Last download\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const FileLedgerRow& row = rows[i];
-    out += Right(std::to_string(i + 1), 4) + "  " + NameColumn(row.file, kFileKeyWidth);
-    out += Right(GroupedCount(row.uploads), 9) + Right(GroupedCount(row.downloads), 11);
-    out += Right(GroupedCount(row.downloadsSinceUpload), 14);
-    out += Right(ShownRatio(row.downloads, row.uploads), 9) + "  ";
+    out += AlignedRight(std::to_string(i + 1), 4) + "  " + NameColumn(row.file, kFileKeyWidth);
+    out +=
+        AlignedRight(GroupedCount(row.uploads), 9) + AlignedRight(GroupedCount(row.downloads), 11);
+    out += AlignedRight(GroupedCount(row.downloadsSinceUpload), 14);
+    out += AlignedRight(ShownRatio(row.downloads, row.uploads), 9) + "  ";
     std::string uploaded = UploadDateColumn(row);
     out += uploaded + std::string(14 - uploaded.size(), ' ');
     out += NameColumn(row.uploaded ? row.uploader : std::string("-"), kUserKeyWidth) + "  ";
-    out += DateColumn(row.lastDownloadDate) + '\n';
+    out += BoardDateOrDash(row.lastDownloadDate) + '\n';
   }
   return out;
 }

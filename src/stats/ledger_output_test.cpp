@@ -20,9 +20,10 @@ TransferRecord Record(const char* kind, const char* user, const char* date, cons
 struct Board {
   StatsSummary summary;
   Board() {
-    CountRecord(summary, Record("U", "=cmd|' /C calc'!A0", "03012021", "-2+3.ZIP"));
-    CountRecord(summary, Record("D", "AMY", "03022021", "-2+3.ZIP"));
-    CountRecord(summary, Record("D", "AMY", "03032021", "B,\"Q\".ZIP"));
+    const TransferRecord records[] = {Record("U", "=cmd|' /C calc'!A0", "03012021", "-2+3.ZIP"),
+                                      Record("D", "AMY", "03022021", "-2+3.ZIP"),
+                                      Record("D", "AMY", "03032021", "B,\"Q\".ZIP")};
+    CountRecords(summary, records, std::size(records));
   }
   LedgerReport Report(bool exact = false) {
     return {"TALVEX.DAT", {}, &summary, LedgerSort::kName, 0, false, exact};

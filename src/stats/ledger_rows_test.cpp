@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/stats_figures.h"
 #include "stats/summary_pass.h"
 #include "testing/temp_directory.h"
 
@@ -209,7 +210,7 @@ TEST(LedgerDates, OutsideTheBoardsYearsLeftOut) {
     SetTextField(record, kDateField, m.date);
     SetTextField(record, kTimeField, m.time);
     SetTextField(record, kFileNameField, m.file);
-    CountRecord(summary, record);
+    CountRecords(summary, &record, 1);
   }
   std::vector<UserLedgerRow> users = UserLedger(summary, LedgerSort::kName, kAllRows);
   ASSERT_EQ(users.size(), 1u);

@@ -8,6 +8,8 @@ namespace vintrel {
 namespace {
 
 // The directory part of a path, separator included; empty for a name in the current directory.
+// The database's name is split as given, where "\" separates too: SplitPath splits a resolved
+// path at "/" only, and gives "." where this gives nothing.
 std::string DirectoryOf(const std::string& path) {
   std::size_t separator = path.find_last_of("/\\");
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);

@@ -1,9 +1,7 @@
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include "stats/stats_figures.h"
 
-#include "platform/clock.h"
-#include "stats/stats_summary.h"
+#include <algorithm>
+#include <cstring>
 
 namespace vintrel {
 
@@ -80,22 +78,6 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
   figures.topUploaders =
       TopNames(summary.users, topCount, [](const UserCounts& c) { return c.uploads; });
   return figures;
-}
-
-int LastBoardYear() {
-  return std::stoi(SystemToday().substr(6)) + 1;
-}
-
-std::string BoardDateText(int order) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", order / 100 % 100, order % 100, order / 10000);
-  return text;
-}
-
-std::string IsoDateText(int order) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", order / 10000, order / 100 % 100, order % 100);
-  return text;
 }
 
 }  // namespace vintrel

@@ -20,7 +20,7 @@ TransferRecord Record(const char* kind, const char* user, const char* date, cons
 struct Fixture {
   StatsSummary summary;
   void Add(const TransferRecord& record, int times = 1) {
-    for (int i = 0; i < times; ++i) CountRecord(summary, record);
+    for (int i = 0; i < times; ++i) CountRecords(summary, &record, 1);
   }
 };
 

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/file_layer.h"
 #include "stats/csv_records.h"
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 #include "stats/glyph_text.h"
 #include "stats/ledger_output.h"
 #include "stats/output_sink.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/file_layer.h"
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 #include "stats/stats_failure.h"
 #include "testing/fifo_feeder.h"
 #include "testing/locale_scope.h"
@@ -79,11 +79,13 @@ TEST_F(StatsFiles, WholeRecordsAcrossBlocksAndAPartialOne) {
     std::uint64_t records = 0;
     std::size_t seen = 0;
     bool inOrder = true;
-    std::uint64_t partial = ScanDatabase(path, records, [&](const TransferRecord& record) {
-      inOrder = inOrder && std::string_view(record.bytes.data(), kRecordSize) ==
+    std::uint64_t partial =
+        ScanDatabaseBlocks(path, records, [&](const TransferRecord* block, std::size_t size) {
+          for (std::size_t i = 0; i < size; ++i, ++seen)
+            inOrder =
+                inOrder && std::string_view(block[i].bytes.data(), kRecordSize) ==
                                std::string_view(bytes).substr(seen * kRecordSize, kRecordSize);
-      ++seen;
-    });
+        });
     EXPECT_EQ(records, count) << path;
     EXPECT_EQ(seen, count) << path;
     EXPECT_TRUE(inOrder) << path;
@@ -96,12 +98,12 @@ TEST_F(StatsFiles, DatabaseFoundInAnyLetterCase) {
   Write("Talvex.Dat", Records(3));
   for (const std::string& given : {std::string(), dir_ + "/TALVEX.DAT", dir_ + "/talvex.dat"}) {
     std::uint64_t records = 0;
-    ScanDatabase(DatabaseName(given), records, [](const TransferRecord&) {});
+    ScanDatabaseBlocks(DatabaseName(given), records, [](const TransferRecord*, std::size_t) {});
     EXPECT_EQ(records, 3u) << given;
   }
   try {
     std::uint64_t records = 0;
-    ScanDatabase(dir_ + "/OTHER.DAT", records, [](const TransferRecord&) {});
+    ScanDatabaseBlocks(dir_ + "/OTHER.DAT", records, [](const TransferRecord*, std::size_t) {});
     ADD_FAILURE() << "found a database that is not there";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code, kFileNotFound);

@@ -11,7 +11,8 @@
 #include "stats/name_table.h"
 #include "stats/stored_date.h"
 
-// The counts of one pass over the selected records, and what the outputs take from them.
+// The counts of one pass over the selected records: counted in summary_counting.cpp, the counts
+// of two parts added up in summary_merge.cpp.
 
 namespace vintrel {
 
@@ -62,11 +63,6 @@ inline KindCounts KindsOf(const FileCounts& file) {
 
 inline constexpr int kYearCount = 10000;
 
-// The board's years: a valid date outside them (a year 0000 or 9999 a broken log line left) is
-// counted as such, and no chart or table of years spans it.
-inline constexpr int kFirstBoardYear = 1980;
-// The last of them: the current year (VINTREL_TODAY's when it is set) plus one.
-int LastBoardYear();
 // How many of the record numbers of such dates the outputs show.
 inline constexpr std::size_t kShownRecordNumbers = 5;
 inline constexpr int kMonthSlots = kYearCount * 12;
@@ -159,8 +155,7 @@ inline std::uint64_t WeekHoursLeftOut(const StatsSummary& summary) {
   return Transfers(summary.kinds) - inGrid;
 }
 
-// Counts selected records: one, a run of them in a block, or the ones a filter let through.
-void CountRecord(StatsSummary& summary, const TransferRecord& record);
+// Counts selected records: a run of them in a block, or the ones a filter let through.
 void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count);
 void CountRecords(StatsSummary& summary, const TransferRecord* const* records, std::size_t count);
 
@@ -168,48 +163,5 @@ void CountRecords(StatsSummary& summary, const TransferRecord* const* records, s
 // to `summary`: as if one pass had counted both. The records read and the partial bytes are the
 // caller's to add.
 void MergeSummary(StatsSummary& summary, const StatsSummary& part);
-
-// What the outputs show, taken from the counts once the pass is over.
-struct RankedName {
-  std::string key;  // stored bytes, padding dropped
-  std::uint64_t count;
-  KindCounts kinds;  // files only
-};
-
-struct YearCounts {
-  int year;
-  KindCounts kinds;
-};
-
-struct MonthCounts {
-  int year;
-  int month;
-  KindCounts kinds;
-  std::uint64_t users = 0;  // distinct users with a record in the month
-};
-
-struct DayCounts {
-  int order;  // DateOrder
-  KindCounts kinds;
-};
-
-// The longest span of dates the page shows day by day.
-inline constexpr int kMostChartDays = 92;
-
-struct StatsFigures {
-  std::vector<YearCounts> years;           // the years that have records
-  std::vector<MonthCounts> months;         // every month from the first date's to the last date's
-  std::vector<DayCounts> days;             // every day of the span, when it is short enough
-  std::vector<RankedName> topFiles;        // by transfers
-  std::vector<RankedName> topDownloaders;  // by downloads, users with none left out
-  std::vector<RankedName> topUploaders;
-};
-
-// Ties are broken by the key's bytes, so the order is the same on every run.
-StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount);
-
-// A DateOrder as MM-DD-YYYY and as YYYY-MM-DD.
-std::string BoardDateText(int order);
-std::string IsoDateText(int order);
 
 }  // namespace vintrel

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 #include "stats/stored_date.h"
 
 namespace vintrel {

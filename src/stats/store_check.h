@@ -9,7 +9,8 @@
 #include "stats/stats_summary.h"
 
 // The store's health: one pass over every record of TALVEX.DAT that lists, by record number,
-// what no import of a board's log writes.
+// what no import of a board's log writes. The pass is in store_check.cpp, its text and JSON in
+// store_check_output.cpp.
 
 namespace vintrel {
 

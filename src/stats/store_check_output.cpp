@@ -1,6 +1,6 @@
 #include "stats/glyph_text.h"
 #include "stats/json_fields.h"
-#include "stats/stats_report.h"
+#include "stats/report_texts.h"
 #include "stats/store_check.h"
 
 namespace vintrel {
@@ -23,10 +23,6 @@ const FaultText kFaultTexts[kStoreFaults] = {
     {"Same as the record before", "repeated"},
     {"Partial last record", "partial_record"},
 };
-
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
 
 // The listed record numbers, wrapped under the label.
 void RecordLines(std::string& out, const FaultList& list) {
@@ -56,7 +52,8 @@ std::string StoreCheckText(const std::string& database, const StoreCheck& check)
   for (int fault = 0; fault < kStoreFaults; ++fault) {
     const FaultList& list = check.faults[fault];
     std::string label = kFaultTexts[fault].label;
-    out += label + std::string(32 - label.size(), ' ') + Right(GroupedCount(list.count), 12) + '\n';
+    out += label + std::string(32 - label.size(), ' ') +
+           AlignedRight(GroupedCount(list.count), 12) + '\n';
     if (list.count == 0) continue;
     ++kinds;
     RecordLines(out, list);

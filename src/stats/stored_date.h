@@ -1,9 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// The stored date MMDDYYYY and time HHMM read as calendar values. They run once per record, so
-// they are inline and build no text.
+// The stored date MMDDYYYY and time HHMM read as calendar values, the board's years, and dates
+// as text. The readers run once per record, so they are inline and build no text.
 
 namespace vintrel {
 
@@ -73,6 +74,16 @@ inline int StoredHour(std::string_view stored) {
   int minute = TwoDigits(stored.data() + 2);
   return hour < 0 || hour > 23 || minute < 0 || minute > 59 ? -1 : hour;
 }
+
+// The board's years: a valid date outside them (a year 0000 or 9999 a broken log line left) is
+// counted as such, and no chart or table of years spans it.
+inline constexpr int kFirstBoardYear = 1980;
+// The last of them: the current year (VINTREL_TODAY's when it is set) plus one.
+int LastBoardYear();
+
+// A DateOrder as MM-DD-YYYY and as YYYY-MM-DD.
+std::string BoardDateText(int order);
+std::string IsoDateText(int order);
 
 // A date typed as the board writes them, MM-DD-YYYY; false for anything else.
 bool ParseDateArgument(std::string_view text, CalendarDate& date);

@@ -133,11 +133,6 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
 
 }  // namespace
 
-void CountRecord(StatsSummary& summary, const TransferRecord& record) {
-  const TransferRecord* one = &record;
-  CountGroup(summary, &one, 1);
-}
-
 void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count) {
   const TransferRecord* group[kGroupRecords];
   for (std::size_t start = 0; start < count; start += kGroupRecords) {

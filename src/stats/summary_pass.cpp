@@ -11,7 +11,7 @@
 
 #include "platform/failure.h"
 #include "platform/processors.h"
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 
 namespace vintrel {
 
@@ -140,18 +140,18 @@ void CountSummary(const std::string& path, const RecordFilter& filter, StatsSumm
   // Opened once here and read by every part: a pipe or a device can only be read as one stream,
   // by one thread, and no thread but this one opens or closes a file.
   DatabaseReader first;
-  OpenDatabase(first, path);
+  OpenDatabaseReader(first, path);
   try {
     CountOpened(first, filter, summary);
   } catch (...) {
     // The failure that stopped the count is the one to report, not one of closing after it.
     try {
-      CloseDatabase(first);
+      CloseDatabaseReader(first);
     } catch (const Failure&) {
     }
     throw;
   }
-  CloseDatabase(first);
+  CloseDatabaseReader(first);
 }
 
 }  // namespace vintrel

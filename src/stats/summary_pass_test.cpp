@@ -11,7 +11,7 @@
 
 #include "platform/failure.h"
 #include "platform/file_layer.h"
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 #include "stats/ledger_output.h"
 #include "stats/stats_report.h"
 #include "testing/failure_capture.h"

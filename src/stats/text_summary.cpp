@@ -1,81 +1,10 @@
-#include <algorithm>
 #include <cstdio>
-#include <optional>
 
 #include "stats/glyph_text.h"
+#include "stats/report_texts.h"
 #include "stats/stats_report.h"
 
 namespace vintrel {
-
-std::string GroupedCount(std::uint64_t count) {
-  std::string digits = std::to_string(count);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
-std::string RecordNumbersText(const std::vector<std::uint64_t>& numbers) {
-  std::string text;
-  for (std::uint64_t number : numbers) {
-    if (!text.empty()) text += ", ";
-    text += GroupedCount(number);
-  }
-  return text;
-}
-
-std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
-  auto date = [](int order) { return order ? BoardDateText(order) : std::string("none"); };
-  std::vector<LabelledFigure> figures = {
-      {"Records", GroupedCount(Transfers(summary.kinds))},
-      {"First date", date(summary.firstDate)},
-      {"Last date", date(summary.lastDate)},
-      {"Uploads", GroupedCount(summary.kinds.uploads)},
-      {"Downloads", GroupedCount(summary.kinds.downloads)},
-      {"Neither kind", GroupedCount(summary.kinds.neither)},
-      {"Distinct users", GroupedCount(summary.users.size)},
-      {"Distinct files", GroupedCount(summary.files.size)},
-      {"Invalid dates", GroupedCount(summary.invalidDates)},
-      {"Invalid times", GroupedCount(summary.invalidTimes)},
-      {"Outside board's years", GroupedCount(summary.outsideYears)},
-      {"Records read", GroupedCount(summary.recordsRead)},
-      {"Partial record bytes", GroupedCount(summary.partialBytes)},
-  };
-  // Where to look for the stray dates, right after their count.
-  if (summary.outsideYears > 0) {
-    auto at = std::find_if(figures.begin(), figures.end(), [](const LabelledFigure& figure) {
-      return std::string_view(figure.label) == "Outside board's years";
-    });
-    figures.insert(at + 1, {kOutsideRecordsLabel, RecordNumbersText(summary.firstOutside)});
-  }
-  return figures;
-}
-
-std::string SelectionText(const FilterText& filters) {
-  std::string text;
-  auto add = [&text](const char* option, const std::optional<std::string>& value) {
-    if (!value) return;
-    if (!text.empty()) text += ' ';
-    text += option;
-    text += ' ';
-    // A blank name, or one whose blanks at its ends count, is shown between quotes.
-    bool quoted = value->empty() || value->front() == ' ' || value->back() == ' ';
-    if (quoted) text += '"';
-    text += *value;
-    if (quoted) text += '"';
-  };
-  auto given = [](const std::string& value) {
-    return value.empty() ? std::nullopt : std::optional<std::string>(value);
-  };
-  add("--from", given(filters.from));
-  add("--to", given(filters.to));
-  add("--user", filters.user);
-  add("--file", filters.file);
-  add("--kind", given(filters.kind));
-  return text.empty() ? "all records" : text;
-}
 
 namespace {
 
@@ -84,13 +13,9 @@ std::string Padded(std::string text, std::size_t width, std::size_t shownWidth) 
   return text;
 }
 
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 void Line(std::string& out, const char* label, const std::string& value) {
   out += Padded(label, 22, std::string_view(label).size());
-  out += Right(value, 14);
+  out += AlignedRight(value, 14);
   out += '\n';
 }
 
@@ -102,20 +27,19 @@ void RankedLines(std::string& out, const char* title, const std::vector<RankedNa
   out += '\n';
   if (names.empty()) out += "  none\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    out += Right(std::to_string(i + 1), 4) + "  ";
+    out += AlignedRight(std::to_string(i + 1), 4) + "  ";
     out += Padded(LocaleText(names[i].key), keyWidth, names[i].key.size());
-    out += Right(GroupedCount(names[i].count), 12);
+    out += AlignedRight(GroupedCount(names[i].count), 12);
     out += '\n';
   }
 }
 
-const char* const kWeekdayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void WeekdayHeading(std::string& out, const char* first) {
   out += Padded(first, 8, std::string_view(first).size());
-  for (const char* day : kWeekdayNames) out += Right(day, 10);
+  for (const char* day : kWeekdayNames) out += AlignedRight(day, 10);
   out += '\n';
 }
 
@@ -124,7 +48,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
   out += "\nTransfers by weekday\n";
   WeekdayHeading(out, "");
   out += "        ";
-  for (std::uint64_t count : Weekdays(summary)) out += Right(GroupedCount(count), 10);
+  for (std::uint64_t count : Weekdays(summary)) out += AlignedRight(GroupedCount(count), 10);
   out += "\n  left out, no valid date in the board's years: " +
          GroupedCount(WeekdaysLeftOut(summary)) + '\n';
 
@@ -135,7 +59,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
     std::snprintf(label, sizeof label, "    %02d", hour);
     out += Padded(label, 8, 6);
     for (const auto& day : summary.weekHours) {
-      out += Right(GroupedCount(day[hour]), 10);
+      out += AlignedRight(GroupedCount(day[hour]), 10);
     }
     out += '\n';
   }
@@ -143,7 +67,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
          GroupedCount(WeekHoursLeftOut(summary)) + '\n';
 
   out += "\nDistinct users per month\n  Year";
-  for (const char* month : kMonthNames) out += Right(month, 6);
+  for (const char* month : kMonthNames) out += AlignedRight(month, 6);
   out += '\n';
   if (figures.months.empty()) out += "  none\n";
   for (std::size_t i = 0; i < figures.months.size(); ++i) {
@@ -154,7 +78,7 @@ void WeekLines(std::string& out, const StatsSummary& summary, const StatsFigures
       out += year;
       out += std::string(static_cast<std::size_t>(month.month - 1) * 6, ' ');
     }
-    out += Right(GroupedCount(month.users), 6);
+    out += AlignedRight(GroupedCount(month.users), 6);
     if (month.month == 12 || i + 1 == figures.months.size()) out += '\n';
   }
 }
@@ -175,10 +99,10 @@ std::string TextSummary(const StatsReport& report) {
     char label[8];
     std::snprintf(label, sizeof label, "%04d", year.year);
     out += Padded(label, 18, 4);
-    out += Right(GroupedCount(year.kinds.uploads), 12);
-    out += Right(GroupedCount(year.kinds.downloads), 12);
-    out += Right(GroupedCount(year.kinds.neither), 12);
-    out += Right(GroupedCount(Transfers(year.kinds)), 12);
+    out += AlignedRight(GroupedCount(year.kinds.uploads), 12);
+    out += AlignedRight(GroupedCount(year.kinds.downloads), 12);
+    out += AlignedRight(GroupedCount(year.kinds.neither), 12);
+    out += AlignedRight(GroupedCount(Transfers(year.kinds)), 12);
     out += '\n';
   }
   RankedLines(out, "Top 10 files by transfers", report.figures.topFiles, kFileKeyWidth);

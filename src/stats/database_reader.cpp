@@ -1,4 +1,4 @@
-#include "stats/database_file.h"
+#include "stats/database_reader.h"
 
 #include <cstring>
 
@@ -12,7 +12,7 @@ std::string DatabaseName(std::string_view given) {
   return given.empty() ? std::string(kDatabaseName) : std::string(given);
 }
 
-void OpenDatabase(DatabaseReader& reader, const std::string& path) {
+void OpenDatabaseReader(DatabaseReader& reader, const std::string& path) {
   reader.file = OpenFile(path, OpenMode::kRead);
   reader.owner = true;
   reader.block.resize(kBlockRecords);
@@ -68,7 +68,7 @@ std::size_t ReadRecordBlock(DatabaseReader& reader) {
   return count;
 }
 
-void CloseDatabase(DatabaseReader& reader) {
+void CloseDatabaseReader(DatabaseReader& reader) {
   FileId file = reader.file;
   reader.file = kNoFile;
   if (reader.owner) CloseFile(file);

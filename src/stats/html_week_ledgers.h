@@ -18,6 +18,10 @@ void AppendWeekHeatMap(std::string& out,
                        const std::array<std::array<std::uint64_t, 24>, 7>& weekHours,
                        std::uint64_t leftOut);
 
+// A name's table cell, as every table of the page shows one: its stored bytes, wrapped
+// anywhere, blanks kept.
+void AppendNameCell(std::string& out, const std::string& key);
+
 // The users ranked by ratio, and the oldest uploads that nobody downloaded since.
 void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users);
 void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files);

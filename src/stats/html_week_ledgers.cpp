@@ -1,15 +1,15 @@
+#include "stats/html_week_ledgers.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "stats/glyph_text.h"
-#include "stats/html_sections.h"
-#include "stats/stats_report.h"
+#include "stats/report_texts.h"
 
 namespace vintrel {
 
 namespace {
 
-const char* const kDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr int kRowHeight = 22;
 constexpr int kHourRow = 16;      // the hour labels above the grid
 constexpr double kLeftShare = 9;  // percent of the width for the day labels
@@ -44,19 +44,20 @@ void AppendWeekHeatMap(std::string& out,
            HourText(hour) + "</text>\n";
   for (int day = 0; day < 7; ++day) {
     int y = kHourRow + day * kRowHeight;
-    out += "<text x=\"0\" y=\"" + std::to_string(y + 15) + "\">" + kDays[day] + "</text>\n";
+    out += "<text x=\"0\" y=\"" + std::to_string(y + 15) + "\">" + kWeekdayNames[day] + "</text>\n";
     for (int hour = 0; hour < 24; ++hour) {
       std::uint64_t count = weekHours[day][hour];
       // The lightest shade still shows a cell that has one transfer; an empty one stays blank.
       double shade = highest == 0 || count == 0
                          ? 0
                          : 0.12 + 0.88 * static_cast<double>(count) / static_cast<double>(highest);
-      out += "<rect class=\"cell\" data-weekday=\"" + std::string(kDays[day]) + "\" data-hour=\"" +
-             HourText(hour) + "\" x=\"" + Number("%.4f%%", kLeftShare + cellWidth * hour) +
-             "\" y=\"" + std::to_string(y) + "\" width=\"" + Number("%.4f%%", cellWidth) +
-             "\" height=\"" + std::to_string(kRowHeight - 2) + "\" fill-opacity=\"" +
-             Number("%.3f", shade) + "\"><title>" + kDays[day] + " " + HourText(hour) + ":00 to " +
-             HourText(hour) + ":59: " + GroupedCount(count) + " transfers</title></rect>\n";
+      out += "<rect class=\"cell\" data-weekday=\"" + std::string(kWeekdayNames[day]) +
+             "\" data-hour=\"" + HourText(hour) + "\" x=\"" +
+             Number("%.4f%%", kLeftShare + cellWidth * hour) + "\" y=\"" + std::to_string(y) +
+             "\" width=\"" + Number("%.4f%%", cellWidth) + "\" height=\"" +
+             std::to_string(kRowHeight - 2) + "\" fill-opacity=\"" + Number("%.3f", shade) +
+             "\"><title>" + kWeekdayNames[day] + " " + HourText(hour) + ":00 to " + HourText(hour) +
+             ":59: " + GroupedCount(count) + " transfers</title></rect>\n";
     }
   }
   out +=
@@ -67,7 +68,7 @@ void AppendWeekHeatMap(std::string& out,
   out +=
       "<details><summary>The numbers</summary><table class=\"numbers\">"
       "<thead><tr><th>Hour</th>";
-  for (const char* day : kDays) out += std::string("<th class=\"n\">") + day + "</th>";
+  for (const char* day : kWeekdayNames) out += std::string("<th class=\"n\">") + day + "</th>";
   out += "</tr></thead><tbody>\n";
   for (int hour = 0; hour < 24; ++hour) {
     out += "<tr><td>" + HourText(hour) + "</td>";
@@ -86,18 +87,13 @@ void Cell(std::string& out, const std::string& text, bool number) {
   out += "</td>";
 }
 
-// Stored bytes: wrapped anywhere, blanks kept.
-void NameCell(std::string& out, const std::string& key) {
+}  // namespace
+
+void AppendNameCell(std::string& out, const std::string& key) {
   out += "<td class=\"name\">";
   AppendHtmlEscaped(out, GlyphText(key));
   out += "</td>";
 }
-
-std::string DateCell(int order) {
-  return order != 0 ? BoardDateText(order) : "-";
-}
-
-}  // namespace
 
 void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users) {
   if (users.empty()) {
@@ -113,7 +109,7 @@ void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users)
     std::string ratio = RatioText(row.downloads, row.uploads);
     out += "<tr>";
     Cell(out, std::to_string(i + 1), true);
-    NameCell(out, row.user);
+    AppendNameCell(out, row.user);
     Cell(out, GroupedCount(row.uploads), true);
     Cell(out, GroupedCount(row.downloads), true);
     Cell(out, ratio.empty() ? "-" : ratio, true);
@@ -137,9 +133,9 @@ void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files)
     const FileLedgerRow& row = files[i];
     out += "<tr>";
     Cell(out, std::to_string(i + 1), true);
-    NameCell(out, row.file);
-    Cell(out, row.firstUploadDate != 0 ? DateCell(row.firstUploadDate) : "no date", false);
-    NameCell(out, row.uploader);
+    AppendNameCell(out, row.file);
+    Cell(out, row.firstUploadDate != 0 ? BoardDateOrDash(row.firstUploadDate) : "no date", false);
+    AppendNameCell(out, row.uploader);
     Cell(out, GroupedCount(row.uploads), true);
     out += "</tr>\n";
   }

@@ -35,7 +35,10 @@ struct DatabaseReader {
 // About 250 KB: a block stays in the second-level cache while it is counted.
 inline constexpr std::size_t kBlockRecords = 4096;
 
-void OpenDatabase(DatabaseReader& reader, const std::string& path);
+// Not the database floor's OpenDatabase: that one opens TALVEX.DAT of the current directory for
+// writing and creates it when missing; this one opens any named database for reading only, and a
+// missing one is a failure.
+void OpenDatabaseReader(DatabaseReader& reader, const std::string& path);
 // A reader of a file another reader has opened.
 void ShareDatabase(DatabaseReader& reader, const DatabaseReader& opened);
 // Reading starts at `offset` (a whole number of records; 0 reads on from the start, as a pipe
@@ -46,29 +49,21 @@ std::uint64_t DatabaseLength(const DatabaseReader& reader);
 // The next whole records, none at the end of the file.
 std::size_t ReadRecordBlock(DatabaseReader& reader);
 // Closes the file when this reader opened it.
-void CloseDatabase(DatabaseReader& reader);
+void CloseDatabaseReader(DatabaseReader& reader);
 
 // Every whole record, a block at a time, to `handle(const TransferRecord* records, count)`;
 // returns the bytes of a partial last record.
 template <typename Handle>
 std::uint64_t ScanDatabaseBlocks(const std::string& path, std::uint64_t& records, Handle handle) {
   DatabaseReader reader;
-  OpenDatabase(reader, path);
+  OpenDatabaseReader(reader, path);
   records = 0;
   while (std::size_t count = ReadRecordBlock(reader)) {
     handle(static_cast<const TransferRecord*>(reader.block.data()), count);
     records += count;
   }
-  CloseDatabase(reader);
+  CloseDatabaseReader(reader);
   return reader.partialBytes;
-}
-
-// The same, a record at a time, to `handle(const TransferRecord&)`.
-template <typename Handle>
-std::uint64_t ScanDatabase(const std::string& path, std::uint64_t& records, Handle handle) {
-  return ScanDatabaseBlocks(path, records, [&](const TransferRecord* block, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) handle(block[i]);
-  });
 }
 
 }  // namespace vintrel
