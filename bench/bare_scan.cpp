@@ -1,7 +1,7 @@
 // The cheapest honest answer to each report's question: map TALVEX.DAT, compare the fixed-offset
 // fields of every record with memcmp and print the count. With --list FILE it also writes each
-// hit's line as the reports lay it out, so that a listing can be compared with a scan that writes
-// the same bytes. It stands alone (no link to vintrel_core): it is the yardstick, not the program.
+// hit's line as the reports lay it out, in 1 MiB writes, so that a listing can be compared with a
+// scan that writes the same bytes. It stands alone (no link to vintrel_core): it is the yardstick, not the program.
 //
 //   vintrel_bare_scan TALVEX.DAT U|D|T|M|FT|FM|A [VALUE] [--today MM-DD-YYYY] [--list FILE]
 //
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   const std::string file = Padded(question == "FM" ? value.substr(2) : value, 12);
   std::FILE* out = list.empty() ? nullptr : std::fopen(list.c_str(), "wb");
   // Written in pieces of the size the program writes its report file in.
-  static char outBuffer[64 * 1024];
+  static char outBuffer[1 << 20];
   if (out != nullptr) std::setvbuf(out, outBuffer, _IOFBF, sizeof outBuffer);
   const bool direction = question != "U" && question != "D";
   const char kind = question == "U" ? 'U' : 'D';

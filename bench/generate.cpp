@@ -3,6 +3,10 @@
 // the same import leaves behind).
 //
 //   vintrel_generate DIR COUNT [SEED] [--today MM-DD-YYYY] [--today-percent P] [--odd-every N]
+//                    [--shared-prefixes]
+//
+// --shared-prefixes names the users USER0001 to USER3000 (USER0042 the busiest) and the files
+// FILE0000.ZIP to FILE0ULR.ZIP (base 36), so that a name's first letters seldom decide a compare.
 //
 // The same arguments always give the same bytes. The records are derived from each written line
 // by the import's own rules (comma runs as one separator, date and time pieces, numbers as
@@ -251,6 +255,7 @@ struct Options {
   std::string today;             // MM-DD-YYYY, or empty
   int todayPercent = 1;          // share of lines dated today when a date is given
   std::uint64_t oddEvery = 250;  // one odd line in so many (0: none)
+  bool sharedPrefixes = false;
 };
 
 enum class OddLine { kLowerCaseMarker, kEmptyDate, kNoLastField, kLongName };
@@ -289,10 +294,34 @@ Output Create(const std::filesystem::path& path) {
   return Output{file, {}};
 }
 
+// Names alike up to their last letters: USER0001 to USER3000, FILE0000.ZIP and on in base 36.
+void ShareNamePrefixes(Random& random, std::vector<std::string>& users,
+                       std::vector<std::string>& files) {
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "USER%04u", static_cast<unsigned>(i + 1));
+    users[i] = name;
+  }
+  for (std::size_t i = users.size() - 1; i > 0; --i)
+    std::swap(users[i], users[random.Below(i + 1)]);
+  for (std::string& name : users) {
+    if (name == "USER0042") std::swap(name, users[0]);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string name = "FILE";
+    for (std::size_t place = 36 * 36 * 36; place > 0; place /= 36) name += kDigits[i / place % 36];
+    files[i] = name + ".ZIP";
+  }
+  for (std::size_t i = files.size() - 1; i > 0; --i)
+    std::swap(files[i], files[random.Below(i + 1)]);
+}
+
 void Generate(const Options& options) {
   Random random{options.seed};
   std::vector<std::string> users = MakeUsers(random);
   std::vector<std::string> files = MakeFiles(random);
+  if (options.sharedPrefixes) ShareNamePrefixes(random, users, files);
   const std::int64_t firstDay = DaysFromCivil(kFirstYear, 1, 1);
   const std::int64_t dayCount = DaysFromCivil(kFirstYear + kYears, 1, 1) - firstDay;
 
@@ -370,7 +399,7 @@ void Generate(const Options& options) {
 [[noreturn]] void Usage() {
   std::fputs(
       "usage: vintrel_generate DIR COUNT [SEED] [--today MM-DD-YYYY] [--today-percent P]"
-      " [--odd-every N]\n",
+      " [--odd-every N] [--shared-prefixes]\n",
       stderr);
   std::exit(2);
 }
@@ -397,6 +426,8 @@ Options ParseOptions(int argc, char** argv) {
       if (options.todayPercent > 100) Usage();
     } else if (argument == "--odd-every" && i + 1 < argc) {
       options.oddEvery = ParseCount(argv[++i]);
+    } else if (argument == "--shared-prefixes") {
+      options.sharedPrefixes = true;
     } else if (argument.starts_with("--")) {
       Usage();
     } else {

@@ -1,146 +1,213 @@
-// The least work an import can do: read DIR/DOWNLOAD.TXT, cut each line's eight fields, append
-// the 62-byte record to TALVEX.DAT (current directory) and the line to DIR/DOWNLOAD.OLD, sync both,
-// remove the log and sync the directory. No screen, no journal, no free-record scan. It stands
-// alone (no link to vintrel_core) as the yardstick of the real import; on the generator's data it
-// writes the same bytes.
+// The least work an import can do, as a plain C program would do it: map DIR/DOWNLOAD.TXT, cut
+// each line's eight fields in one pass, append the 62-byte record to TALVEX.DAT (current
+// directory) and the line to DIR/DOWNLOAD.OLD in 1 MiB writes, sync both, remove the log and
+// sync the directory. No screen, no journal, no free-record scan.
 //
-//   vintrel_mini_import DIR
+// With --once it is the least an import that takes every line exactly once must do, whatever
+// moment a crash or a power cut comes at: the log is claimed by a rename (a second import cannot
+// take it too), a journal of the two files' lengths is synced before the first data write, both
+// files are written and synced, a commit record is appended to the journal and synced, then the
+// claimed log and the journal are removed and their directories synced.
+//
+// It stands alone (no link to vintrel_core) as the yardstick of the real import; on the
+// generator's data it writes the same bytes.
+//
+//   vintrel_mini_import DIR [--once]
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kPiece = 1 << 20;
 
 void Fail(const char* what) {
   std::perror(what);
   std::exit(1);
 }
 
-void WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+void WriteAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, bytes, size);
     if (n < 0) Fail("write");
-    done += static_cast<std::size_t>(n);
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
   }
 }
 
-void Text(char* at, std::size_t width, std::string_view value) {
-  std::size_t n = value.size() < width ? value.size() : width;
-  std::memcpy(at, value.data(), n);
+void SyncPath(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0 || fsync(fd) != 0) Fail("fsync directory");
+  close(fd);
+}
+
+// An output buffer written out in pieces of 1 MiB.
+struct Out {
+  int fd;
+  char* bytes;
+  std::size_t size;
+};
+
+void Flush(Out& out) {
+  WriteAll(out.fd, out.bytes, out.size);
+  out.size = 0;
+}
+
+char* Room(Out& out, std::size_t size) {
+  if (out.size + size > kPiece) Flush(out);
+  return out.bytes + out.size;
+}
+
+void Text(char* at, std::size_t width, const char* value, std::size_t size) {
+  std::size_t n = size < width ? size : width;
+  std::memcpy(at, value, n);
   std::memset(at + n, ' ', width - n);
 }
 
-float Number(std::string_view field) {
-  float value = 0;
-  bool plain = !field.empty() && field.size() < 16;
-  for (char c : field) plain = plain && c >= '0' && c <= '9';
-  if (plain) {
-    long long v = 0;
-    for (char c : field) v = v * 10 + (c - '0');
-    return static_cast<float>(v);
+float Number(const char* field, std::size_t size) {
+  bool plain = size > 0 && size < 16;
+  long long v = 0;
+  for (std::size_t i = 0; i < size && plain; ++i) {
+    plain = field[i] >= '0' && field[i] <= '9';
+    v = v * 10 + (field[i] - '0');
   }
-  std::string copy(field);
-  value = std::strtof(copy.c_str(), nullptr);
+  if (plain) return static_cast<float>(v);
+  char copy[64];
+  std::size_t n = size < sizeof copy - 1 ? size : sizeof copy - 1;
+  std::memcpy(copy, field, n);
+  copy[n] = '\0';
+  float value = std::strtof(copy, nullptr);
   return value == 0.0f ? 0.0f : value;
 }
 
-void Record(std::string_view line, std::string& out) {
-  std::string_view f[8];
+// The record of one line (without its CR LF), cut in one pass.
+void Record(const char* line, std::size_t size, char* r) {
+  const char* f[8];
+  std::size_t n[8];
   std::size_t at = 0;
-  for (std::string_view& field : f) {
-    while (at < line.size() && line[at] == ',') ++at;
+  for (int i = 0; i < 8; ++i) {
+    while (at < size && line[at] == ',') ++at;
     std::size_t start = at;
-    while (at < line.size() && line[at] != ',') ++at;
-    field = line.substr(start, at - start);
+    while (at < size && line[at] != ',') ++at;
+    f[i] = line + start;
+    n[i] = at - start;
   }
-  char r[62];
-  std::string_view marker = f[0].substr(0, 3);
-  r[0] = marker == "(D)" ? 'D' : marker == "(U)" ? 'U' : ' ';
-  Text(r + 1, 25, f[1]);
+  r[0] = n[0] >= 3 && f[0][0] == '(' && f[0][2] == ')' && (f[0][1] == 'D' || f[0][1] == 'U')
+             ? f[0][1]
+             : ' ';
+  Text(r + 1, 25, f[1], n[1]);
   char date[8];
-  std::size_t n = 0;
-  auto add = [&](char* to, std::string_view piece) {
-    std::memcpy(to + n, piece.data(), piece.size());
-    n += piece.size();
+  std::size_t d = 0;
+  auto add = [&](char* to, std::size_t& k, const char* piece, std::size_t count) {
+    std::memcpy(to + k, piece, count);
+    k += count;
   };
-  add(date, f[2].substr(0, 2));
-  if (f[2].size() > 3) add(date, f[2].substr(3, 2));
-  add(date, f[2].size() < 4 ? f[2] : f[2].substr(f[2].size() - 4));
-  Text(r + 26, 8, std::string_view(date, n));
+  add(date, d, f[2], n[2] < 2 ? n[2] : 2);
+  if (n[2] > 3) add(date, d, f[2] + 3, n[2] - 3 < 2 ? n[2] - 3 : 2);
+  if (n[2] < 4) {
+    add(date, d, f[2], n[2]);
+  } else {
+    add(date, d, f[2] + n[2] - 4, 4);
+  }
+  Text(r + 26, 8, date, d);
   char time[4];
-  n = 0;
-  add(time, f[3].substr(0, 2));
-  add(time, f[3].size() < 2 ? f[3] : f[3].substr(f[3].size() - 2));
-  Text(r + 34, 4, std::string_view(time, n));
-  Text(r + 38, 12, f[4]);
-  r[50] = f[5].empty() ? ' ' : f[5][0];
-  float a = Number(f[6]), b = Number(f[7]);
+  std::size_t t = 0;
+  add(time, t, f[3], n[3] < 2 ? n[3] : 2);
+  if (n[3] < 2) {
+    add(time, t, f[3], n[3]);
+  } else {
+    add(time, t, f[3] + n[3] - 2, 2);
+  }
+  Text(r + 34, 4, time, t);
+  Text(r + 38, 12, f[4], n[4]);
+  r[50] = n[5] == 0 ? ' ' : f[5][0];
+  float a = Number(f[6], n[6]), b = Number(f[7], n[7]);
   std::memcpy(r + 51, &a, 4);
   std::memcpy(r + 55, &b, 4);
   std::memcpy(r + 59, "ZAQ", 3);
-  out.append(r, 62);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--once") != 0)) {
+    std::fprintf(stderr, "usage: %s DIR [--once]\n", argv[0]);
     return 2;
   }
+  const bool once = argc == 3;
   const std::string dir = argv[1];
-  const std::string logName = dir + "/DOWNLOAD.TXT";
+  std::string logName = dir + "/DOWNLOAD.TXT";
+  const std::string claimName = dir + "/DOWNLOAD.TXT.claim";
+  const std::string journalName = "IMPORT.JNL";
+  if (once) {
+    if (rename(logName.c_str(), claimName.c_str()) != 0) Fail("rename");
+    SyncPath(dir);
+    logName = claimName;
+  }
   int log = open(logName.c_str(), O_RDONLY);
   int archive = open((dir + "/DOWNLOAD.OLD").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   int database = open("TALVEX.DAT", O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (log < 0 || archive < 0 || database < 0) Fail("open");
-  std::string pending, lines, records;
-  std::string chunk(kChunk, '\0');
-  for (;;) {
-    ssize_t got = read(log, chunk.data(), kChunk);
-    if (got < 0) Fail("read");
-    if (got == 0) break;
-    pending.append(chunk.data(), static_cast<std::size_t>(got));
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t cr = pending.find('\r', start);
-      if (cr == std::string::npos || cr + 1 >= pending.size()) break;
-      std::string_view line(pending.data() + start, cr - start);
-      Record(line, records);
-      lines.append(line);
-      lines.append("\r\n");
-      start = cr + 1 + (pending[cr + 1] == '\n');
-    }
-    pending.erase(0, start);
-    WriteAll(archive, lines);
-    WriteAll(database, records);
-    lines.clear();
-    records.clear();
+  struct stat st {};
+  if (log < 0 || archive < 0 || database < 0 || fstat(log, &st) != 0) Fail("open");
+  int journal = -1;
+  if (once) {
+    struct stat a {
+    }, d{};
+    if (fstat(archive, &a) != 0 || fstat(database, &d) != 0) Fail("fstat");
+    char marks[64];
+    int n = std::snprintf(marks, sizeof marks, "%lld %lld\n", static_cast<long long>(a.st_size),
+                          static_cast<long long>(d.st_size));
+    journal = open(journalName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (journal < 0) Fail("journal");
+    WriteAll(journal, marks, static_cast<std::size_t>(n));
+    if (fsync(journal) != 0) Fail("fsync journal");
+    SyncPath(".");
   }
-  // The last line: up to a CR, or to the end of the file.
-  if (!pending.empty()) {
-    std::size_t cr = pending.find('\r');
-    std::string_view line(pending.data(), cr == std::string::npos ? pending.size() : cr);
-    Record(line, records);
-    lines.append(line);
-    lines.append("\r\n");
-    WriteAll(archive, lines);
-    WriteAll(database, records);
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  const char* text = nullptr;
+  if (size > 0) {
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, log, 0);
+    if (map == MAP_FAILED) Fail("mmap");
+    text = static_cast<const char*>(map);
   }
+  Out lines{archive, static_cast<char*>(std::malloc(kPiece)), 0};
+  Out records{database, static_cast<char*>(std::malloc(kPiece)), 0};
+  if (lines.bytes == nullptr || records.bytes == nullptr) Fail("malloc");
+  std::size_t at = 0;
+  while (at < size) {
+    const char* cr = static_cast<const char*>(std::memchr(text + at, '\r', size - at));
+    const std::size_t length = (cr == nullptr ? size : static_cast<std::size_t>(cr - text)) - at;
+    char* line = Room(lines, length + 2);
+    std::memcpy(line, text + at, length);
+    std::memcpy(line + length, "\r\n", 2);
+    lines.size += length + 2;
+    Record(text + at, length, Room(records, 62));
+    records.size += 62;
+    at += length + 1;
+    if (at < size && text[at] == '\n') ++at;
+  }
+  Flush(lines);
+  Flush(records);
   if (fsync(archive) != 0 || fsync(database) != 0) Fail("fsync");
+  if (once) {
+    static const char kCommit[] = "commit\n";
+    WriteAll(journal, kCommit, sizeof kCommit - 1);
+    if (fsync(journal) != 0) Fail("fsync journal");
+  }
   if (unlink(logName.c_str()) != 0) Fail("unlink");
-  int directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory < 0 || fsync(directory) != 0) Fail("fsync directory");
-  close(directory);
+  SyncPath(dir);
+  if (once) {
+    close(journal);
+    if (unlink(journalName.c_str()) != 0) Fail("unlink journal");
+    SyncPath(".");
+  }
   close(log);
   close(archive);
   close(database);

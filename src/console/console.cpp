@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <cstring>
+
 #include "console/number_format.h"
 #include "console/stand_in.h"
 #include "platform/interrupt.h"
@@ -111,6 +113,49 @@ bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::string_view
   }
   LineBreak(console, channel);
   return true;
+}
+
+char* LaidOutLineRoom(Console& console, OutputChannel& channel) {
+  if (CurrentColumn(console, channel) != 1) return nullptr;
+  return WriteRoom(channel.file, kLaidOutLineBytes + 2);
+}
+
+bool KeepLaidOutLine(OutputChannel& channel, char* room, std::size_t size) {
+  constexpr int kLaidOutWidth = 80;
+  if (channel.width != 0 &&
+      (channel.width < kLaidOutWidth || size >= static_cast<std::size_t>(channel.width))) {
+    KeepWritten(channel.file, 0);
+    return false;
+  }
+  const std::string_view line(room, size);
+  // One byte stands in for one, so the line is mended where it lies.
+  if (NeedsStandIns(channel.kind, line)) {
+    const std::string mended = WithStandIns(channel.kind, line);
+    std::memcpy(room, mended.data(), size);
+  }
+  room[size] = '\r';
+  room[size + 1] = '\n';
+  KeepWritten(channel.file, size + 2);
+  channel.column = 1;
+  return true;
+}
+
+void PrintWholeLine(Console& console, OutputChannel& channel, std::string_view text) {
+  if (channel.kind == ChannelKind::kScreen || channel.width != 0) {
+    PrintText(console, channel, text, NewLine);
+    return;
+  }
+  char* room = WriteRoom(channel.file, text.size() + 2);
+  if (NeedsStandIns(channel.kind, text)) {
+    const std::string mended = WithStandIns(channel.kind, text);
+    std::memcpy(room, mended.data(), text.size());
+  } else {
+    std::memcpy(room, text.data(), text.size());
+  }
+  room[text.size()] = '\r';
+  room[text.size() + 1] = '\n';
+  KeepWritten(channel.file, text.size() + 2);
+  channel.column = 1;
 }
 
 void PrintDots(Console& console, std::uint64_t count) {

@@ -80,6 +80,27 @@ void PrintItem(Console& console, float value, Ending ending);
 bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::string_view line,
                       std::uint32_t items);
 
+// PrintLaidOutLine of a line that `build(char* to)` lays out at `to` (at most kLaidOutLineBytes
+// bytes; it returns how many): on a printer or in a file the line is built in the channel's write
+// buffer, so its bytes are copied once, from the record to the buffer.
+inline constexpr std::size_t kLaidOutLineBytes = 80;
+char* LaidOutLineRoom(Console& console, OutputChannel& channel);
+bool KeepLaidOutLine(OutputChannel& channel, char* room, std::size_t size);
+template <typename Build>
+bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t items,
+                      Build&& build) {
+  if (channel.kind == ChannelKind::kScreen) {
+    char line[kLaidOutLineBytes];
+    return PrintLaidOutLine(console, channel, std::string_view(line, build(line)), items);
+  }
+  char* room = LaidOutLineRoom(console, channel);
+  return room != nullptr && KeepLaidOutLine(channel, room, build(room));
+}
+
+// PrintItem(text, NewLine) on a file or archive channel of no line width (the archive taking a log
+// line by line): the text and its line end are copied into the write buffer in one step.
+void PrintWholeLine(Console& console, OutputChannel& channel, std::string_view text);
+
 // The same as `count` progress dots, PrintItem(".", Join) each, on the screen.
 void PrintDots(Console& console, std::uint64_t count);
 

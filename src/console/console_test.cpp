@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "testing/failure_capture.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_directory.h"
@@ -233,6 +235,50 @@ TEST(PrintLaidOutLine, EqualsTheItemsOneByOne) {
   EXPECT_FALSE(PrintLaidOutLine(session.console, narrow, line, 7));
   EXPECT_EQ(session.Rows(), before);
   EXPECT_EQ(session.console.screen.cursorColumn, 2);
+}
+
+// A line built in the channel's write buffer, and a whole line copied there, write what the items
+// write: the same stand-ins for a byte the channel must not get, the same line end and column.
+TEST(PrintLaidOutLine, BuiltInTheWriteBufferEqualsTheItems) {
+  const std::string name = std::string("JOHN\x1a\x0cSMITH") + std::string(14, ' ');
+  const std::vector<Item> items = {Text(name, Zone), Text("ABC.ZIP     ", Zone),
+                                   Text("03-15-2026", NewLine)};
+  const std::string line = name + "   ABC.ZIP       03-15-2026";
+  for (ChannelKind kind : {ChannelKind::kPrinter, ChannelKind::kFile}) {
+    TempDirectory directory;
+    ScriptedConsole session;
+    OutputChannel channel{kind, 1, kind == ChannelKind::kPrinter ? 80 : 0, kNoFile};
+    AttachChannel(channel, OpenFile("out.txt", OpenMode::kAppendText));
+    EXPECT_TRUE(PrintLaidOutLine(session.console, channel, 5, [&](char* to) {
+      std::memcpy(to, line.data(), line.size());
+      return line.size();
+    }));
+    EXPECT_EQ(channel.column, 1);
+    CloseFile(channel.file);
+    EXPECT_EQ(ReadWholeFile("out.txt"), ChannelBytes(kind, items));
+  }
+}
+
+TEST(PrintWholeLine, EqualsTheTextAsOneItem) {
+  const std::string texts[] = {"(D),JOHN SMITH,03-15-2026,10:00,ABC.ZIP,Z,1000,2400",
+                               std::string("A\x1a"
+                                           "B\x0c\x1b"),
+                               "", std::string(300, 'x')};
+  for (ChannelKind kind : {ChannelKind::kPrinter, ChannelKind::kFile, ChannelKind::kArchive}) {
+    for (const std::string& text : texts) {
+      TempDirectory directory;
+      ScriptedConsole session;
+      OutputChannel channel{kind, 1, kind == ChannelKind::kPrinter ? 80 : 0, kNoFile};
+      AttachChannel(channel, OpenFile("out.txt", OpenMode::kAppendText));
+      PrintWholeLine(session.console, channel, text);
+      PrintWholeLine(session.console, channel, text);
+      EXPECT_EQ(channel.column, 1);
+      CloseFile(channel.file);
+      EXPECT_EQ(ReadWholeFile("out.txt"),
+                ChannelBytes(kind, {Text(text, NewLine), Text(text, NewLine)}))
+          << text.size() << " bytes";
+    }
+  }
 }
 
 }  // namespace

@@ -72,6 +72,72 @@ inline std::uint64_t UpperLettersOf(std::uint64_t word) {
   return word - (letters >> 2);  // 0x80 >> 2: the 0x20 between a small and a capital letter
 }
 
+// Names compared a word at a time, as a scan tests them: 8 bytes in one step, so that names alike
+// in their first letters (USER0042 among USER0001 to USER3000) cost no unforeseeable branch per
+// byte.
+
+inline std::uint64_t WordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// A searched name laid out as the field of Width bytes it is compared with: its bytes, then
+// blanks. `plain`: it fits and does not end in a blank.
+template <std::size_t Width>
+struct FieldKey {
+  std::array<char, Width> bytes{};
+  bool fits = false;
+  bool plain = false;
+};
+
+template <std::size_t Width>
+FieldKey<Width> FieldKeyOf(std::string_view text) {
+  FieldKey<Width> key;
+  key.bytes.fill(' ');
+  if (text.size() > Width) return key;
+  std::memcpy(key.bytes.data(), text.data(), text.size());
+  key.fits = true;
+  key.plain = text.empty() || text.back() != ' ';
+  return key;
+}
+
+// Whether the Width bytes at `stored`, with a to z upper-cased when UpperCase, equal the key:
+// whole words from the start, the last one overlapping the one before it.
+template <bool UpperCase, std::size_t Width>
+inline bool FieldEquals(const char* stored, const FieldKey<Width>& key) {
+  static_assert(Width >= 8);
+  auto word = [](const char* at) { return UpperCase ? UpperLettersOf(WordAt(at)) : WordAt(at); };
+  for (std::size_t at = 0; at + 8 <= Width; at += 8) {
+    if (word(stored + at) != WordAt(key.bytes.data() + at)) return false;
+  }
+  if constexpr (Width % 8 != 0) {
+    return word(stored + Width - 8) == WordAt(key.bytes.data() + Width - 8);
+  }
+  return true;
+}
+
+// UserNameMatches for the field at `stored`, against FieldKeyOf(normalisedName), a word at a
+// time: the field with a to z upper-cased equals the name padded with blanks exactly when it
+// matches, as a blank upper-cases to itself and nothing else does. A name longer than the field
+// matches nothing.
+template <std::size_t Width>
+inline bool UserFieldMatches(const char* stored, const FieldKey<Width>& key) {
+  return key.fits && FieldEquals<true>(stored, key);
+}
+
+// FileNameMatches for the field at `stored`, against FieldKeyOf(key), a word at a time: a stored
+// name that does not start with a blank matches exactly when it equals the padded key. One that
+// does, or a key that is not plain, takes FileNameMatches.
+template <std::size_t Width>
+inline bool FileFieldMatches(const char* stored, const FieldKey<Width>& fieldKey,
+                             std::string_view key) {
+  if (stored[0] == ' ' || !fieldKey.plain) {
+    return FileNameMatches(std::string_view(stored, Width), key);
+  }
+  return FieldEquals<false>(stored, fieldKey);
+}
+
 // The key of a stored user name field of Width bytes: each byte with a to z upper-cased (the
 // trailing blanks stay, as padding). Two fields match by the rule above exactly when their keys
 // are equal, and a field matches a typed name exactly when its key is UserKeyOfTyped's.

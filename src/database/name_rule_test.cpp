@@ -41,6 +41,31 @@ TEST(UserNameMatch, UpperCasesOnlyAToZAndDropsOnlyTrailingBlanks) {
   for (const auto& c : cases) {
     EXPECT_EQ(UserNameMatches(c.stored, NormalisedName(c.searched)), c.matches)
         << "'" << c.stored << "' against '" << c.searched << "'";
+    // The scan's compare, a word at a time, by the same rule.
+    EXPECT_EQ(UserFieldMatches(c.stored.data(), FieldKeyOf<25>(NormalisedName(c.searched))),
+              c.matches)
+        << "'" << c.stored << "' against '" << c.searched << "', a word at a time";
+  }
+}
+
+// Names alike but for one byte, at every place of every word of the field (the last word
+// overlaps the one before it), in either case, and bytes next to the letters a to z: the word
+// compare gives what the byte compare gives.
+TEST(UserNameMatch, AWordAtATimeAgreesWithTheRuleWhereverNamesDiffer) {
+  const std::string base = "USER0042 ABCDEFGHIJKLMNOP";  // all 25 bytes used
+  const char others[] = {'a', 'z',  'A',    'Z',    '`',    '{',    '@', '[',
+                         ' ', '\0', '\x80', '\xe1', '\xfa', '\x7f', '0'};
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    for (char other : others) {
+      std::string stored = base;
+      stored[at] = other;
+      for (const std::string& searched : {base, UpperCased(stored), base.substr(0, at)}) {
+        const std::string key = NormalisedName(searched);
+        EXPECT_EQ(UserFieldMatches(stored.data(), FieldKeyOf<25>(key)),
+                  UserNameMatches(stored, key))
+            << "'" << stored << "' against '" << key << "'";
+      }
+    }
   }
 }
 
@@ -81,6 +106,31 @@ TEST(FileNameMatch, TrimsBothSidesUpperCasesOnlyTheSearch) {
   for (const auto& c : cases) {
     EXPECT_EQ(FileNameMatches(StoredField(c.stored, 12), FileNameKey(c.search)), c.match)
         << '"' << c.search << "\" against \"" << c.stored << '"';
+    const std::string key = FileNameKey(c.search);
+    EXPECT_EQ(FileFieldMatches(StoredField(c.stored, 12).data(), FieldKeyOf<12>(key), key), c.match)
+        << '"' << c.search << "\" against \"" << c.stored << "\", a word at a time";
+  }
+}
+
+// Names alike but for one byte anywhere in the field, with blanks before or after them, and
+// keys with a blank at their end or longer than the field: the word compare gives what the
+// byte compare gives.
+TEST(FileNameMatch, AWordAtATimeAgreesWithTheRuleWhereverNamesDiffer) {
+  const std::string base = "FILE0A1B.ZIP";
+  const char others[] = {'a', 'z', 'A', ' ', '\0', '\xe1', '.', '*'};
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    for (char other : others) {
+      std::string changed = base;
+      changed[at] = other;
+      for (const std::string& stored : {changed, " " + changed.substr(0, 11)}) {
+        for (const std::string& key :
+             {base, changed, base.substr(0, at), base + " ", base + "X", std::string()}) {
+          EXPECT_EQ(FileFieldMatches(stored.data(), FieldKeyOf<12>(key), key),
+                    FileNameMatches(stored, key))
+              << '"' << key << "\" against \"" << stored << '"';
+        }
+      }
+    }
   }
 }
 

@@ -10,8 +10,9 @@ namespace vintrel {
 
 namespace {
 
-// About 1 MiB of whole records per read: a scan of the file costs one system call per block.
-constexpr std::size_t kBlockRecords = 16384;
+// 1 MiB of whole records and a little more per block: a scan of the file costs one mapping (or
+// read) per block, and no more memory than a block whatever the size of the file.
+constexpr std::size_t kBlockRecords = 16913;
 constexpr std::size_t kBlockBytes = kBlockRecords * kRecordSize;
 constexpr std::size_t kBlockAlignment = 4096;
 // The highest number whose record still ends at an offset the file system can express.
@@ -26,6 +27,7 @@ std::int64_t RecordOffset(std::int64_t n) {
 void ForgetBlock(TransferDatabase& database) {
   database.blockFirst = 0;
   database.blockRecords = 0;
+  database.blockBytes = nullptr;
 }
 
 bool InBlock(const TransferDatabase& database, std::int64_t n) {
@@ -33,21 +35,36 @@ bool InBlock(const TransferDatabase& database, std::int64_t n) {
          n - database.blockFirst < static_cast<std::int64_t>(database.blockRecords);
 }
 
-// Reads the block that starts at record n; a short read keeps what it found in shortRecord instead.
-void LoadBlock(TransferDatabase& database, std::int64_t n) {
-  std::int64_t offset = RecordOffset(n);
-  ForgetBlock(database);
+// The bytes of the block from `offset`: mapped, or read into the buffer. Returns how many there
+// are.
+std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset, const char*& bytes) {
+  if (!database.readOnly) {
+    if (MapFileWindow(database.file, offset, kBlockBytes, database.window)) {
+      bytes = database.window.bytes;
+      return database.window.size;
+    }
+    database.readOnly = true;
+  }
   if (!database.block) {
     constexpr std::size_t kRounded =
         (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     database.block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
     if (!database.block) RaiseFailure(kOutOfMemory);
   }
-  std::size_t got = ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
+  bytes = database.block.get();
+  return ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
+}
+
+// Reads the block that starts at record n; a short read keeps what it found in shortRecord instead.
+void LoadBlock(TransferDatabase& database, std::int64_t n) {
+  std::int64_t offset = RecordOffset(n);
+  ForgetBlock(database);
+  const char* bytes = nullptr;
+  std::size_t got = ReadBlockBytes(database, offset, bytes);
   if (got < kRecordSize) {
     // A short read: what there was goes to the front, the rest of the record is zero. The block
     // is not kept, so a later read looks at the file again.
-    std::memcpy(database.shortRecord.bytes.data(), database.block.get(), got);
+    if (got > 0) std::memcpy(database.shortRecord.bytes.data(), bytes, got);
     std::fill(database.shortRecord.bytes.begin() + static_cast<std::ptrdiff_t>(got),
               database.shortRecord.bytes.end(), '\0');
     database.atEnd = true;
@@ -55,6 +72,7 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
   }
   database.blockFirst = n;
   database.blockRecords = got / kRecordSize;
+  database.blockBytes = bytes;
   database.atEnd = false;
 }
 
@@ -63,6 +81,7 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
 void OpenDatabase(TransferDatabase& database) {
   database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite, kDataFile);
   database.atEnd = false;
+  database.readOnly = false;
   ForgetBlock(database);
 }
 
@@ -85,7 +104,7 @@ RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
     database.atEnd = false;
   }
   const std::size_t at = static_cast<std::size_t>(n - database.blockFirst);
-  return {database.block.get() + at * kRecordSize, database.blockRecords - at};
+  return {database.blockBytes + at * kRecordSize, database.blockRecords - at};
 }
 
 // Every read up to the short one, a block at a time.
@@ -106,6 +125,8 @@ void CloseDatabase(TransferDatabase& database) {
   database.file = kNoFile;
   ForgetBlock(database);
   database.block.reset();
+  UnmapFileWindow(database.window);
+  database.readOnly = false;
   CloseFile(file);
 }
 

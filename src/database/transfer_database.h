@@ -24,12 +24,16 @@ struct TransferDatabase {
   // What the last read that came up short found, zero-filled: a scan makes its last pass over it.
   TransferRecord shortRecord;
   bool atEnd = false;
-  // Read-ahead: a block of whole records starting at record blockFirst. Page-aligned: the
-  // kernel copies into an aligned buffer several times faster than into a malloc'd one.
+  // Read-ahead: a block of whole records starting at record blockFirst, at blockBytes: in the
+  // mapped window, or in the buffer when the file cannot be mapped. The buffer is page-aligned:
+  // the kernel copies into an aligned buffer several times faster than into a malloc'd one.
   struct FreeBlock {
     void operator()(char* block) const { std::free(block); }
   };
   std::unique_ptr<char, FreeBlock> block;
+  FileWindow window;
+  bool readOnly = false;  // the file could not be mapped: blocks are read into the buffer
+  const char* blockBytes = nullptr;
   std::int64_t blockFirst = 0;
   std::size_t blockRecords = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/failure.h"
@@ -186,6 +187,82 @@ TEST_F(DatabaseTest, ScansAndAppendsGoThroughLargeBlocks) {
   EXPECT_EQ(NextFree(database), kRecords + 1);
   EXPECT_LT(FileOperationCount(), 10);
   EXPECT_EQ(RecordAt(database, 12345), Record(static_cast<char>('A' + 12345 % 26)));
+}
+
+// Another program may cut the database or add to it while a block of it is in memory (mapped):
+// the records of the block are still read, as zero bytes where the file no longer has them,
+// never ending the program with a bus error, and the next block is read from the file as it is
+// now: its whole records only, then the short read.
+TEST_F(DatabaseTest, AFileCutOrGrownWhileItsBlockIsInMemoryIsReadAsItIsNow) {
+  constexpr std::int64_t kRecords = 40000;
+  struct Case {
+    const char* what;
+    std::int64_t lengthDuringScan;  // bytes
+    std::int64_t lastRecord;        // the last whole record the scan reads
+    std::size_t partialBytes;       // of the short read
+  } cases[] = {
+      {"cut inside the first page", 100 * kRecordSize + 7, 16913, 0},
+      {"cut to nothing", 0, 16913, 0},
+      {"cut inside the next block", 30000 * kRecordSize + 7, 30000, 7},
+      {"grown by a record and a half", (kRecords + 1) * kRecordSize + 31, kRecords + 1, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file;
+    for (std::int64_t n = 1; n <= kRecords + 2; ++n)
+      file += Record(static_cast<char>('A' + n % 26));
+    WriteWholeFile(kDatabaseName, file.substr(0, kRecords * kRecordSize));
+    OpenDatabase(database);
+    RecordRun first = ReadRecords(database, 1);
+    ASSERT_GT(first.count, 0u);
+    if (c.lengthDuringScan > kRecords * static_cast<std::int64_t>(kRecordSize)) {
+      WriteWholeFile(kDatabaseName, file.substr(0, static_cast<std::size_t>(c.lengthDuringScan)));
+    } else {
+      std::filesystem::resize_file(kDatabaseName, static_cast<std::uintmax_t>(c.lengthDuringScan));
+    }
+    // Every byte of the block in memory can still be read: those the file kept are unchanged,
+    // the others read as zero bytes.
+    for (std::size_t i = 0; i < first.count * kRecordSize; i += 512) {
+      const char byte = first.bytes[i];
+      const bool kept = static_cast<std::int64_t>(i) < c.lengthDuringScan - 4096;
+      if (kept) {
+        ASSERT_EQ(byte, file[i]) << i;
+      } else if (static_cast<std::int64_t>(i) >= c.lengthDuringScan) {
+        ASSERT_EQ(byte, '\0') << i;
+      }
+    }
+    std::int64_t n = static_cast<std::int64_t>(first.count) + 1;
+    for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
+      for (std::size_t i = 0; i < run.count; ++i, ++n) {
+        ASSERT_EQ(std::string(run.bytes + i * kRecordSize, kRecordSize),
+                  file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, kRecordSize))
+            << n;
+      }
+    }
+    EXPECT_EQ(n, c.lastRecord + 1);
+    EXPECT_TRUE(AtEnd(database));
+    EXPECT_EQ(ShortRecordBytes(database),
+              file.substr(static_cast<std::size_t>(c.lastRecord) * kRecordSize, c.partialBytes) +
+                  std::string(kRecordSize - c.partialBytes, '\0'));
+    CloseDatabase(database);
+  }
+}
+
+// A database that goes without being closed (a report lets the error trap or the menu close every
+// file) gives its window back: however many come and go, the next one is still safe from a cut.
+TEST_F(DatabaseTest, ADatabaseThatGoesUnclosedGivesItsWindowBack) {
+  WriteWholeFile(kDatabaseName, std::string(40000 * kRecordSize, 'r'));
+  for (int i = 0; i < 20; ++i) {
+    TransferDatabase unclosed;
+    OpenDatabase(unclosed);
+    ASSERT_GT(ReadRecords(unclosed, 1).count, 0u);
+    CloseAllFiles();
+  }
+  OpenDatabase(database);
+  RecordRun run = ReadRecords(database, 1);
+  ASSERT_GT(run.count, 0u);
+  std::filesystem::resize_file(kDatabaseName, 0);
+  EXPECT_EQ(run.bytes[run.count * kRecordSize - 1], '\0');
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   do {
     do {
       const std::string_view line = ReadTextLineView(reader, scratch);
-      PrintItem(console, files.archive, line, NewLine);
+      PrintWholeLine(console, files.archive, line);
       EchoLine(console, echo, line);
       SetRecordFromLogLine(record, line);
       WriteRecord(files.database, next, record);
@@ -195,9 +195,12 @@ void LogImport(Console& console, const std::string& argument) {
   ImportFiles files;
   files.archiveName = ArchiveName(directory);
   AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText, kDataFile));
+  // Both files take the whole log: they are written a megabyte at a time.
+  WriteInLargePieces(files.archive.file);
   try {
     files.archiveMark = MarkFile(files.archive.file, WritePosition(files.archive.file));
     OpenDatabase(files.database);
+    WriteInLargePieces(files.database.file);
     std::int64_t length = FileLength(files.database.file);
     files.databaseMark = MarkFile(files.database.file, length - length % kRecordSize);
     ImportLines(console, files, directory);

@@ -1,5 +1,6 @@
 #include "import/log_line.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -175,21 +176,41 @@ void SetTimeField(TransferRecord& record, std::string_view field) {
 
 }  // namespace
 
+namespace {
+
+// A record of blanks with its end marker: the text fields are copied over it, so their padding
+// costs nothing per field.
+constexpr std::array<char, kRecordSize> kBlankRecord = [] {
+  std::array<char, kRecordSize> bytes{};
+  bytes.fill(' ');
+  bytes[kMarkerField.offset] = 'Z';
+  bytes[kMarkerField.offset + 1] = 'A';
+  bytes[kMarkerField.offset + 2] = 'Q';
+  return bytes;
+}();
+
+// A field's text over the blanks, cut to the field's width.
+void PutText(TransferRecord& record, FieldSpan span, std::string_view text) {
+  const std::size_t kept = std::min(text.size(), span.width);
+  if (kept > 0) std::memcpy(record.bytes.data() + span.offset, text.data(), kept);
+}
+
+}  // namespace
+
 void SetRecordFromLogLine(TransferRecord& record, std::string_view line) {
   const std::array<std::string_view, kLogFieldCount> fields = LogLineFields(line);
 
+  std::memcpy(record.bytes.data(), kBlankRecord.data(), kRecordSize);
   std::string_view marker = First(fields[0], 3);
   // A line of neither kind gets a blank, so that no report counts it as an upload or a download.
-  char kind = marker == "(D)" ? 'D' : marker == "(U)" ? 'U' : ' ';
-  SetTextField(record, kKindField, std::string_view(&kind, 1));
-  SetTextField(record, kUserNameField, fields[1]);
+  record.bytes[kKindField.offset] = marker == "(D)" ? 'D' : marker == "(U)" ? 'U' : ' ';
+  PutText(record, kUserNameField, fields[1]);
   SetDateField(record, fields[2]);
   SetTimeField(record, fields[3]);
-  SetTextField(record, kFileNameField, fields[4]);
-  SetTextField(record, kExtraCharField, First(fields[5], 1));
+  PutText(record, kFileNameField, fields[4]);
+  PutText(record, kExtraCharField, First(fields[5], 1));
   SetNumberField(record, kExtraNumber1Field, StoredNumber(NumericValue(fields[6])));
   SetNumberField(record, kExtraNumber2Field, StoredNumber(NumericValue(fields[7])));
-  SetTextField(record, kMarkerField, "ZAQ");
 }
 
 }  // namespace vintrel

@@ -48,8 +48,8 @@ void ReadDate(DaySpan& span, std::time_t now) {
 }
 
 // One kept day for the whole program, read by every date hook and every scan. A report asks for
-// the date once per record. The text is kept with the span of seconds from the day's local
-// midnight to the next, so a call costs one clock read until the clock leaves that span (at
+// the date once per block of records. The text is kept with the span of seconds from the day's
+// local midnight to the next, so a call costs one clock read until the clock leaves that span (at
 // midnight, or when the system clock is set).
 std::string_view DayAt(std::time_t now) {
   DaySpan& kept = Platform().today;
@@ -80,7 +80,7 @@ std::string SystemToday() {
 
 std::string SystemDate::operator()() const {
   if (!fixed.empty()) return fixed;
-  return TodayAt(std::time(nullptr));
+  return TodayAt(clock != nullptr ? clock() : std::time(nullptr));
 }
 
 // Nothing but the program's own code could change its environment, and it does not: the variable
@@ -92,7 +92,7 @@ std::function<std::string()> TodayHook() {
 
 std::string_view TodayView(const SystemDate& date) {
   if (!date.fixed.empty()) return date.fixed;
-  return DayAt(CoarseNow());
+  return DayAt(date.clock != nullptr ? date.clock() : CoarseNow());
 }
 
 }  // namespace vintrel

@@ -16,6 +16,8 @@ std::string SystemToday();
 // through it and without building a text for every record.
 struct SystemDate {
   std::string fixed;  // empty: the clock
+  // The clock a scan reads: the system's when null (a test sets its own, to cross midnight).
+  std::time_t (*clock)() = nullptr;
   std::string operator()() const;
 };
 
@@ -23,7 +25,8 @@ struct SystemDate {
 std::function<std::string()> TodayHook();
 
 // The text SystemDate gives, as a view of the kept text: valid until the next date read. One
-// coarse clock read a call; the date is formatted again only when the clock leaves the day.
+// coarse clock read a call; the date is formatted again only when the clock leaves the day. A scan
+// asks once per block of records, not per record.
 std::string_view TodayView(const SystemDate& date);
 
 // The local date at the time `now` as MM-DD-YYYY; the clock read of SystemToday.

@@ -83,10 +83,12 @@ struct OpenSlot {
   std::string path;   // resolved
   OpenMode mode = OpenMode::kRead;
   bool isPrinter = false;
-  bool isStream = false;  // a pipe or device: written with write(), never positioned
-  pid_t child = -1;       // the command behind a pipe
-  int errors = -1;        // where that command's standard error collects
-  std::string pending;    // buffered bytes, to land at pendingStart
+  bool isStream = false;   // a pipe or device: written with write(), never positioned
+  pid_t child = -1;        // the command behind a pipe
+  int errors = -1;         // where that command's standard error collects
+  std::string pending;     // buffered bytes, to land at pendingStart
+  std::size_t roomAt = 0;  // where the room WriteRoom gave begins in `pending`
+  std::size_t bufferSize = kWriteBufferSize;
   std::int64_t pendingStart = 0;
   std::int64_t writebackFrom = -1;  // written but not yet handed to the disk; -1: nothing
   std::int64_t cutAt = -1;          // appended text: where the file is cut before the first write

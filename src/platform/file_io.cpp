@@ -28,10 +28,10 @@ std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_v
 }
 
 // Bytes a file collects before they are handed to the disk ahead of its sync.
-constexpr std::int64_t kWritebackBytes = 1 << 20;
+constexpr std::int64_t kWritebackBytes = 4 << 20;
 
-// A large import writes the archive and the database in full and then syncs both: handing each
-// written megabyte to the disk at once lets the disk work while the import goes on, so the sync
+// A large import writes the archive and the database in full and then syncs both: handing every few
+// megabytes written to the disk at once lets the disk work while the import goes on, so the sync
 // at the end has little left to wait for. Only a hint: the sync still reports any failure.
 void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to) {
   if (slot.isStream || to <= from) return;
@@ -76,6 +76,14 @@ void FlushSlot(OpenSlot& slot) {
   if (!slot.pending.empty()) RaiseFileFailure(FileOp::kWrite, error, slot);
 }
 
+namespace {
+
+std::size_t BufferSizeOf(const OpenSlot& slot) {
+  return slot.bufferSize;
+}
+
+}  // namespace
+
 void WriteFile(FileId file, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
@@ -84,7 +92,36 @@ void WriteFile(FileId file, std::string_view bytes) {
   } else {
     slot.pending.append(PrinterBytes(slot.charset, bytes));
   }
-  if (slot.pending.size() >= kWriteBufferSize) FlushSlot(slot);
+  if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
+}
+
+void WriteInLargePieces(FileId file, std::size_t bytes) {
+  OpenSlot& slot = SlotOf(file);
+  if (!slot.isStream && bytes > slot.bufferSize) slot.bufferSize = bytes;
+}
+
+char* WriteRoom(FileId file, std::size_t size) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  const std::size_t limit = BufferSizeOf(slot);
+  if (slot.pending.size() + size > limit) FlushSlot(slot);
+  if (slot.pending.capacity() < limit) slot.pending.reserve(limit);
+  slot.roomAt = slot.pending.size();
+  slot.pending.resize(slot.roomAt + size);
+  return slot.pending.data() + slot.roomAt;
+}
+
+void KeepWritten(FileId file, std::size_t used) {
+  OpenSlot& slot = SlotOf(file);
+  slot.pending.resize(slot.roomAt + used);
+  if (slot.charset != PrinterCharset::kCp437) {
+    // Bytes written in place are code page 437 like any other: a printer that wants another
+    // character set gets them converted too.
+    const std::string written = slot.pending.substr(slot.roomAt);
+    slot.pending.resize(slot.roomAt);
+    slot.pending.append(PrinterBytes(slot.charset, written));
+  }
+  if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
 }
 
 void FlushFile(FileId file) {

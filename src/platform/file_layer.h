@@ -15,10 +15,10 @@
 //
 // One unit in several files, which share file_internal.h and keep their state in
 // platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities, the
-// standard descriptors), file_io.cpp (reading and writing open files), file_names.cpp (renames,
-// removes and looks at names), path_resolution.cpp (DOS paths), printer_pipe.cpp (the printer
-// and its command), errno_mapping.cpp (errno to FailureCode, raising) and file_faults.cpp (the
-// test hooks).
+// standard descriptors), file_io.cpp (reading and writing open files), file_map.cpp (mapped windows
+// on a file), file_names.cpp (renames, removes and looks at names), path_resolution.cpp (DOS
+// paths), printer_pipe.cpp (the printer and its command), errno_mapping.cpp (errno to FailureCode,
+// raising) and file_faults.cpp (the test hooks).
 
 namespace vintrel {
 
@@ -140,8 +140,18 @@ FileId OpenStandardOutput();
 // A write that takes nothing is ENOSPC (the medium takes no more), never tried again.
 std::size_t WriteAll(int fd, std::string_view bytes);
 
-// Buffered write at the file's write position.
+// Buffered write at the file's write position: 64 KiB are collected before they are written out.
 void WriteFile(FileId file, std::string_view bytes);
+// For a disk file that takes a great deal of output (an import, a listing): collects `bytes`
+// (1 MiB unless given) instead. A pipe or device keeps its 64 KiB, so that a printer prints
+// while a listing runs.
+inline constexpr std::size_t kLargePieceBytes = 1 << 20;
+void WriteInLargePieces(FileId file, std::size_t bytes = kLargePieceBytes);
+// Room for up to `size` bytes at the end of the write buffer, for a caller that builds its bytes
+// where they are written; KeepWritten(file, used) then keeps the first `used` of them (0: none).
+// Nothing else may be done with the file in between.
+char* WriteRoom(FileId file, std::size_t size);
+void KeepWritten(FileId file, std::size_t used);
 void FlushFile(FileId file);
 void SyncFile(FileId file);  // flush, then fsync
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
@@ -150,6 +160,28 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
 // or under the names of the file the caller knows it by.
 [[noreturn]] void RaiseReadPastEnd(FileId file);
 [[noreturn]] void RaiseReadPastEnd(std::string_view given, std::string_view resolved);
+// A read-only window on bytes of an open disk file, mapped instead of copied. The file may shrink
+// while it is mapped: the pages past its new end then read as zero bytes instead of ending the
+// program with a bus error.
+// A window is unmapped when it goes, closed or not.
+struct FileWindow {
+  const char* bytes = nullptr;  // the bytes from the offset asked for
+  std::size_t size = 0;         // how many of them lay in the file when it was mapped
+  void* base = nullptr;         // the mapping, page-aligned
+  std::size_t mappedBytes = 0;
+
+  FileWindow() = default;
+  FileWindow(const FileWindow&) = delete;
+  FileWindow& operator=(const FileWindow&) = delete;
+  FileWindow(FileWindow&& other) noexcept;  // the mapping goes with it
+  FileWindow& operator=(FileWindow&& other) noexcept;
+  ~FileWindow();
+};
+// Maps up to `size` bytes at `offset` (fewer at the end of the file, none past it) in place of
+// what the window showed before: one file operation, counted as a read. False, with nothing
+// mapped, when the file cannot be mapped: the caller reads it with ReadFileAt instead.
+bool MapFileWindow(FileId file, std::int64_t offset, std::size_t size, FileWindow& window);
+void UnmapFileWindow(FileWindow& window);
 // Reads up to `size` bytes from where the last ReadFileOn ended (the start at first): the one way
 // to read a pipe. Fewer only at its end. ReadFileAt and ReadFileOn of one open file may run in
 // several threads at once while no thread opens, writes or closes a file.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -142,6 +143,43 @@ TEST_F(FileLayer, AFullBufferIsWrittenWithoutAFlush) {
   EXPECT_GE(fs::file_size(Path("big")), 64u * 1024u);
   CloseFile(file);
   EXPECT_EQ(fs::file_size(Path("big")), 70000u);
+}
+
+// Bytes built where they are written: only the kept part of a room lands, in order with the
+// bytes written around it, also when the room does not fit in what is left of the buffer.
+TEST_F(FileLayer, OnlyTheKeptPartOfAWriteRoomIsWritten) {
+  FileId file = OpenFile(Path("room"), OpenMode::kReadWrite);
+  const std::string before(64 * 1024 - 10, 'a');  // the room of 80 does not fit behind it
+  WriteFile(file, before);
+  char* room = WriteRoom(file, 80);
+  std::memcpy(room, "kept-dropped", 12);
+  KeepWritten(file, 4);
+  WriteRoom(file, 80);
+  KeepWritten(file, 0);
+  WriteFile(file, "z");
+  CloseFile(file);
+  EXPECT_EQ(ReadWholeFile(Path("room")), before + "kept" + "z");
+}
+
+// A file that takes a long listing collects a megabyte before it writes; others 64 KiB.
+TEST_F(FileLayer, LargePiecesCollectAMegabyteBeforeTheyAreWritten) {
+  for (bool large : {false, true}) {
+    SCOPED_TRACE(large);
+    FileId file = OpenFile(Path("pieces"), OpenMode::kReadWrite);
+    if (large) WriteInLargePieces(file);
+    const std::string chunk(1000, 'b');
+    for (int i = 0; i < 70; ++i) WriteFile(file, chunk);
+    if (large) {
+      EXPECT_EQ(fs::file_size(Path("pieces")), 0u);
+    } else {
+      EXPECT_GE(fs::file_size(Path("pieces")), 64u * 1024u);
+    }
+    for (int i = 70; i < 1100; ++i) WriteFile(file, chunk);
+    EXPECT_GE(fs::file_size(Path("pieces")), 1024u * 1024u);
+    CloseFile(file);
+    EXPECT_EQ(fs::file_size(Path("pieces")), 1100000u);
+    fs::remove(Path("pieces"));
+  }
 }
 
 TEST_F(FileLayer, WrongDirectionIsABadFileMode) {

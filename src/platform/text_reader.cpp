@@ -11,7 +11,8 @@ namespace vintrel {
 
 namespace {
 
-constexpr std::size_t kReadSize = 64 * 1024;
+// A log of a million lines is read in about sixty calls.
+constexpr std::size_t kReadSize = 1 << 20;
 constexpr char kEndMark = 26;
 // A file that has not grown for this long has stopped growing: a writer that is still writing a
 // line adds its end well within it.

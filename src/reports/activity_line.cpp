@@ -16,11 +16,15 @@ void ActivityLine(Console& console, OutputChannel& out, const TransferRecord& re
   if (kind == 'U') ++run.uploadCount;
   if (kind == 'D') ++run.downloadCount;
   run.directionLabel = DirectionLabel(kind);
-  LaidOutLine line;
-  AddUserFileAndDate(line, record);
-  line.Add(kDirectionGap);
-  line.Add(run.directionLabel);
-  if (PrintLaidOutLine(console, out, line.View(), kActivityLineItems)) return;
+  const std::string_view label = run.directionLabel;
+  const bool laidOut = PrintLaidOutLine(console, out, kActivityLineItems, [&](char* to) {
+    LaidOutLine line{to};
+    AddUserFileAndDate(line, record);
+    line.Add(kDirectionGap);
+    line.Add(label);
+    return line.size;
+  });
+  if (laidOut) return;
   PrintItem(console, out, Field(record, kUserNameField), Zone);
   PrintItem(console, out, Field(record, kFileNameField), Zone);
   PrintItem(console, out, RecordDateText(Field(record, kDateField)), Zone);

@@ -19,29 +19,32 @@ inline constexpr std::uint32_t kActivityLineItems = 7;
 // The zone blanks after the date, before the direction.
 inline constexpr std::string_view kDirectionGap = "    ";
 
+// A line laid out at `bytes`, which has room for kLaidOutLineBytes.
 struct LaidOutLine {
-  char bytes[80];
+  char* bytes;
   std::size_t size = 0;
 
   void Add(std::string_view text) {
     std::memcpy(bytes + size, text.data(), text.size());
     size += text.size();
   }
-  std::string_view View() const { return std::string_view(bytes, size); }
 };
 
 // The user name, its zone blanks, the file name, its zone blanks and RecordDateText of the date.
 inline void AddUserFileAndDate(LaidOutLine& line, const TransferRecord& record) {
-  const std::string_view date = Field(record, kDateField);
-  line.Add(Field(record, kUserNameField));
-  line.Add("   ");
-  line.Add(Field(record, kFileNameField));
-  line.Add("  ");
-  line.Add(date.substr(0, 2));
-  line.Add("-");
-  line.Add(date.substr(2, 2));
-  line.Add("-");
-  line.Add(date.substr(4, 4));
+  const char* bytes = record.bytes.data();
+  char* to = line.bytes + line.size;
+  std::memcpy(to, bytes + kUserNameField.offset, kUserNameField.width);
+  to += kUserNameField.width;
+  std::memcpy(to, "   ", 3);
+  to += 3;
+  std::memcpy(to, bytes + kFileNameField.offset, kFileNameField.width);
+  to += kFileNameField.width;
+  const char* date = bytes + kDateField.offset;
+  const char text[12] = {' ',     ' ', date[0], date[1], '-',     date[2],
+                         date[3], '-', date[4], date[5], date[6], date[7]};
+  std::memcpy(to, text, sizeof text);
+  line.size += kUserNameField.width + 3 + kFileNameField.width + sizeof text;
 }
 
 }  // namespace vintrel

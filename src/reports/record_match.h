@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,6 +22,29 @@ inline bool DateIsToday(std::string_view date, std::string_view today) {
   return date.size() == 8 && today.size() == 10 && today[2] == '-' && today[5] == '-' &&
          date[0] == today[0] && date[1] == today[1] && date[2] == today[3] && date[3] == today[4] &&
          std::memcmp(date.data() + 4, today.data() + 6, 4) == 0;
+}
+
+// A date MM-DD-YYYY in the form it is stored in, MMDDYYYY, as one word: a scan compares the 8
+// bytes of each record's date with it in one step. Not `valid` for a text of another form, which
+// DateIsToday finds in no record.
+struct StoredDate {
+  std::uint64_t word = 0;
+  bool valid = false;
+};
+
+inline StoredDate StoredDateOf(std::string_view today) {
+  StoredDate date;
+  if (today.size() != 10 || today[2] != '-' || today[5] != '-') return date;
+  const char bytes[8] = {today[0], today[1], today[3], today[4],
+                         today[6], today[7], today[8], today[9]};
+  date.word = WordAt(bytes);
+  date.valid = true;
+  return date;
+}
+
+// DateIsToday(the 8 bytes at `stored`, the text StoredDateOf was made from).
+inline bool DateIsStored(const char* stored, const StoredDate& date) {
+  return date.valid && WordAt(stored) == date.word;
 }
 
 // Whether the first two characters of a stored date equal `month`.

@@ -20,6 +20,9 @@ TEST(RecordDates, TodayTestAgreesWithTheShownDate) {
     for (const std::string& today : todays) {
       EXPECT_EQ(DateIsToday(date, today), RecordDateText(date) == today)
           << '"' << date << "\" against \"" << today << '"';
+      // The scan's compare of the stored form, a word at a time.
+      EXPECT_EQ(DateIsStored(date.data(), StoredDateOf(today)), RecordDateText(date) == today)
+          << '"' << date << "\" against \"" << today << "\", stored";
     }
   }
   EXPECT_TRUE(DateIsToday("03152026", "03-15-2026"));

@@ -20,18 +20,24 @@ inline std::string_view RecordField(const char* record, FieldSpan span) {
 
 template <char kKind>
 struct TransferOfUser {
-  std::string_view key;  // NormalisedName
+  FieldKey<kUserNameField.width> key;  // of the NormalisedName
   bool operator()(const char* record) const {
     return record[kKindField.offset] == kKind &&
-           UserNameMatches(RecordField(record, kUserNameField), key);
+           UserFieldMatches(record + kUserNameField.offset, key);
   }
 };
 
-// TodayText is asked on every record, so a run that crosses midnight tests the rest of the
-// records against the new date.
+// A run that crosses midnight tests the rest of the records against the new date. The system's
+// date is read once per block of records (NewBlock): a block takes well under a millisecond, and
+// a read per record cost a third of the scan. Any other date hook (a test's) is asked per record.
 struct TransferOfToday {
   TodaySource today;
+  StoredDate day;  // the system's date, as read for this block, in the stored form
+  void NewBlock() {
+    if (today.system != nullptr) day = StoredDateOf(TodayView(*today.system));
+  }
   bool operator()(const char* record) {
+    if (today.system != nullptr) return DateIsStored(record + kDateField.offset, day);
     return DateIsToday(RecordField(record, kDateField), AskToday(today));
   }
 };
@@ -45,17 +51,25 @@ struct TransferOfMonth {
 
 struct NamedTransfer {
   std::string_view key;  // FileNameKey
+  FieldKey<kFileNameField.width> fieldKey = FieldKeyOf<kFileNameField.width>(key);
   bool operator()(const char* record) const {
-    return FileNameMatches(RecordField(record, kFileNameField), key);
+    return FileFieldMatches(record + kFileNameField.offset, fieldKey, key);
   }
 };
 
-// The date is tested first: TodayText is asked on every record.
+// The date is tested first: a test's date hook is asked on every record.
 struct NamedTransferOfToday {
   TransferOfToday date;
   NamedTransfer name;
+  void NewBlock() { date.NewBlock(); }
   bool operator()(const char* record) { return date(record) && name(record); }
 };
+
+// Before the records of a block are tested: a test that reads the clock reads it here.
+template <typename Test>
+void StartBlock(Test& test) {
+  if constexpr (requires { test.NewBlock(); }) test.NewBlock();
+}
 
 struct NamedTransferOfMonth {
   TransferOfMonth date;
@@ -68,19 +82,19 @@ template <typename Scan>
 void WithRecordTest(RecordTest kind, Console& console, const ReportRun& run, Scan&& scan) {
   switch (kind) {
     case RecordTest::kUploadOfUser:
-      scan(TransferOfUser<'U'>{run.matchKey});
+      scan(TransferOfUser<'U'>{FieldKeyOf<kUserNameField.width>(run.matchKey)});
       return;
     case RecordTest::kDownloadOfUser:
-      scan(TransferOfUser<'D'>{run.matchKey});
+      scan(TransferOfUser<'D'>{FieldKeyOf<kUserNameField.width>(run.matchKey)});
       return;
     case RecordTest::kOfToday:
-      scan(TransferOfToday{TodaySourceOf(console)});
+      scan(TransferOfToday{TodaySourceOf(console), {}});
       return;
     case RecordTest::kOfMonth:
       scan(TransferOfMonth{run.selectedMonth});
       return;
     case RecordTest::kNamedOfToday:
-      scan(NamedTransferOfToday{{TodaySourceOf(console)}, {run.matchKey}});
+      scan(NamedTransferOfToday{{TodaySourceOf(console), {}}, {run.matchKey}});
       return;
     case RecordTest::kNamedOfMonth:
       scan(NamedTransferOfMonth{{run.selectedMonth}, {run.matchKey}});

@@ -179,16 +179,20 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
     const RecordRun block = ReadRecords(database, run.recordNumber);
     if (block.count == 0) {
       // The read came up short: one more pass, over what it found.
+      StartBlock(test);
       Pass(console, style, steps, out, run, test, database.shortRecord.bytes.data());
       continue;
     }
     const char* const end = block.bytes + block.count * kRecordSize;
     if (keysRead) {
+      // A key may hold a pass for any time: the clock is read on every pass.
       for (const char* record = block.bytes; record != end; record += kRecordSize) {
+        StartBlock(test);
         Pass(console, style, steps, out, run, test, record);
       }
       continue;
     }
+    StartBlock(test);
     for (const char* record = block.bytes; record != end; record += kRecordSize) {
       if (test(record)) HitLine(console, style, out, run, record);
     }
@@ -249,7 +253,11 @@ void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
   if (target == ReportTarget::kFile) {
     const unsigned options =
         run.fileName == kBatchFileName ? kDataFile | kWholeReport : kWholeReport;
-    AttachChannel(console.reportFile, OpenFile(run.fileName, OpenMode::kAppendText, options));
+    // A quarter megabyte at a time: a listing of any length then holds no more than that.
+    constexpr std::size_t kListingPieceBytes = 256 * 1024;
+    const FileId file = OpenFile(run.fileName, OpenMode::kAppendText, options);
+    WriteInLargePieces(file, kListingPieceBytes);
+    AttachChannel(console.reportFile, file);
   }
 }
 

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+
 #include "testing/activity_test_fixture.h"
 
 // The scripted clock says 03-15-2026 unless a case sets another date.
 
 namespace vintrel {
 namespace {
+
+int clockReads = 0;
 
 std::string ActivityDatabase() {
   return RawRecord('U', "JOHN SMITH", "03152026", "ABC.ZIP") +
@@ -434,6 +439,45 @@ TEST(ActivityReports, ARunThatCrossesMidnightGoesOnWithTheNewDate) {
                        Activity("LATE", "D.ZIP", "03-16-2026", "Upload")}) +
                 Closing(0, 2, TodayTotal("03-16-2026", 2)));
   EXPECT_EQ(asked, 6);  // once per pass, once for the total line
+}
+
+// The system's date is read once per block of records, not per record, and still a run that
+// crosses midnight tests the blocks after it against the new date. The clock says 23:59:59 on
+// 03-15-2026 for the first read and midnight after it; the first block ends at record 16,913.
+std::time_t ScriptedClock() {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 16;
+  local.tm_isdst = -1;
+  const std::time_t midnight = std::mktime(&local);
+  return ++clockReads == 1 ? midnight - 1 : midnight;
+}
+
+TEST(ActivityReports, TheSystemDateIsReadOncePerBlockAndCrossesMidnight) {
+  constexpr int kFirstBlock = 16913;
+  constexpr int kRecords = 40000;
+  std::string database;
+  std::string lines;
+  int hits = 0;
+  for (int n = 1; n <= kRecords; ++n) {
+    const bool early = n % 2 == 1;
+    const std::string user = n <= kFirstBlock ? "FIRST" : "SECOND";
+    database += RawRecord('U', user, early ? "03152026" : "03162026", "A.ZIP");
+    if (early == (n <= kFirstBlock)) {
+      lines += Activity(user, "A.ZIP", early ? "03-15-2026" : "03-16-2026", "Upload") + "\r\n";
+      ++hits;
+    }
+  }
+  ReportBench bench;
+  bench.WriteDatabase(database);
+  clockReads = 0;
+  bench.session.console.today = SystemDate{"", &ScriptedClock};
+  TodayActivityReport(bench.session.console, "/T");
+  EXPECT_EQ(bench.Contents("Talvex.txt"),
+            kActivityFileHeader + lines + Closing(0, hits, TodayTotal("03-16-2026", hits)));
+  // Three blocks, the short read's pass and the total line.
+  EXPECT_LE(clockReads, 5);
 }
 
 }  // namespace

@@ -38,9 +38,12 @@ void TakeUserName(const std::string& argument, ReportRun& run) {
 
 // Fields as stored, trailing blanks included, so the columns start at 1, 29 and 43.
 void UserHitLine(Console& console, OutputChannel& out, const TransferRecord& record, ReportRun&) {
-  LaidOutLine line;
-  AddUserFileAndDate(line, record);
-  if (PrintLaidOutLine(console, out, line.View(), kUserLineItems)) return;
+  const bool laidOut = PrintLaidOutLine(console, out, kUserLineItems, [&](char* to) {
+    LaidOutLine line{to};
+    AddUserFileAndDate(line, record);
+    return line.size;
+  });
+  if (laidOut) return;
   PrintItem(console, out, Field(record, kUserNameField), Zone);
   PrintItem(console, out, Field(record, kFileNameField), Zone);
   PrintItem(console, out, RecordDateText(Field(record, kDateField)), NewLine);
