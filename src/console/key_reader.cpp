@@ -90,3 +90,19 @@ std::string KeyOfByte(TerminalInput& input, unsigned char first) {
 }
 
 }  // namespace vintrel
+
+namespace vintrel {
+
+std::string NextQueuedKey(KeyQueue& queue, bool wait, std::chrono::steady_clock::time_point now,
+                          const KeyReader& read) {
+  if (queue.keys.empty() && (wait || now - queue.lastRead >= kPollInterval)) {
+    queue.lastRead = now;
+    read(queue.keys, wait);
+  }
+  if (queue.keys.empty()) return "";
+  std::string key = std::move(queue.keys.front());
+  queue.keys.pop_front();
+  return key;
+}
+
+}  // namespace vintrel

@@ -9,7 +9,6 @@
 #include <cwchar>
 #include <deque>
 
-#include "console/key_queue.h"
 #include "console/key_reader.h"
 #include "console/screen.h"
 #include "console/terminal_viewport.h"

@@ -10,7 +10,6 @@
 #include <deque>
 
 #include "console/key_decoder.h"
-#include "console/key_queue.h"
 #include "console/key_reader.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_main_screen.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "database/file_mark.h"
 #include "platform/file_layer.h"
 
 // TALVEX.JNL beside the database: what an import needs to be undone after the program was killed
@@ -21,9 +20,26 @@
 // A journal may have been planted, and the import may run as the superuser, so nothing in it is
 // taken on trust: see CheckJournal.
 //
-// Written and read in import_journal.cpp; RecoverInterruptedImport is in import_recovery.cpp.
+// Written and read, and file marks taken and put back, in import_journal.cpp;
+// RecoverInterruptedImport is in import_recovery.cpp.
 
 namespace vintrel {
+
+// What an open file held before an import began to write into it, so that a failed import can
+// put the file back byte for byte: its length, and the bytes from the point where writing starts
+// to the end (a Ctrl-Z mark that the archive's first line overwrites, a partial last record of
+// the database that the first new record overwrites).
+struct FileMark {
+  FileId file = kNoFile;
+  std::int64_t from = 0;
+  std::int64_t length = 0;
+  std::string tail;       // the bytes from `from` to `length`
+  FileIdentity identity;  // which file it is, so that a journal can only put back the same one
+};
+
+FileMark MarkFile(FileId file, std::int64_t from);
+// Forgets what is still buffered, writes the tail back and cuts the file to its old length.
+void RestoreFile(const FileMark& mark);
 
 inline constexpr const char* kJournalName = "TALVEX.JNL";
 // The one format this program reads and writes.

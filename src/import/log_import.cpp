@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "console/screen_helpers.h"
-#include "database/file_mark.h"
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
 #include "import/log_claim.h"
