@@ -1,7 +1,8 @@
 // The cheapest honest answer to each report's question: map TALVEX.DAT, compare the fixed-offset
 // fields of every record with memcmp and print the count. With --list FILE it also writes each
 // hit's line as the reports lay it out, in 1 MiB writes, so that a listing can be compared with a
-// scan that writes the same bytes. It stands alone (no link to vintrel_core): it is the yardstick, not the program.
+// scan that writes the same bytes. It stands alone (no link to vintrel_core): it is the yardstick,
+// not the program.
 //
 //   vintrel_bare_scan TALVEX.DAT U|D|T|M|FT|FM|A [VALUE] [--today MM-DD-YYYY] [--list FILE]
 //
