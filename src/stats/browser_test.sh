@@ -126,6 +126,12 @@ addEventListener("load", () => {
         if (b.height > 0 && l.left < b.right && l.right > b.left && l.top < b.bottom && l.bottom > b.top)
           problems.push(`label ${t.textContent} on a bar`);
     });
+    const labels = [...chart.querySelectorAll("svg.bars text")].map((t) => [t.textContent, box(t)]);
+    labels.forEach(([a, la], i) => {
+      for (const [b, lb] of labels.slice(i + 1))
+        if (la.left < lb.right && la.right > lb.left && la.top < lb.bottom && la.bottom > lb.top)
+          problems.push(`labels ${a} and ${b} overlap`);
+    });
     for (const part of ["h2", "p.legend", "p.axis-x", "details table"])
       if (!section.querySelector(part)) problems.push(`a chart without ${part}`);
   });
@@ -147,6 +153,19 @@ m = re.search(r"<pre id=\"measured\">(.*?)</pre>", open(sys.argv[1]).read(), re.
 print(html.unescape(m.group(1)) if m else "nothing measured")' "$work/measured-$width.html")
   [ "$result" = fine ] || fail "at $width px: $result"
 done
+
+# Seven years of months on a narrow page: the year labels must still stand apart.
+mkdir "$work/years"
+"$generate" "$work/years" 3000 7 --today 12-15-2026 --today-percent 3 >/dev/null
+(cd "$work/years" && "$stats" --html page.html)
+cat "$work/years/page.html" "$work/measure.js" >"$work/years/measure.html"
+render --window-size=400,1400 --dump-dom "file://$work/years/measure.html" \
+  >"$work/years/measured.html" || fail "chromium --dump-dom of the seven years failed"
+result=$(python3 -c '
+import html, re, sys
+m = re.search(r"<pre id=\"measured\">(.*?)</pre>", open(sys.argv[1]).read(), re.S)
+print(html.unescape(m.group(1)) if m else "nothing measured")' "$work/years/measured.html")
+[ "$result" = fine ] || fail "seven years at 400 px: $result"
 
 # An empty database: "No records." where the charts and tables would be, and no chart.
 mkdir "$work/empty"

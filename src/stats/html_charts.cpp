@@ -98,14 +98,14 @@ void AppendPlot(std::string& out, const ChartText& text, const std::vector<Bar>&
     }
     out += "</g>\n";
   }
-  // Labels start at their bar; the ones near the right end end at it, so none leaves the plot.
+  // Labels start at their bar. One that starts near the right end is left out: it would leave the
+  // plot, and ending it at its bar instead lays it over the label before it on a narrow page.
   for (std::size_t i = 0; i < bars.size(); ++i) {
     if (bars[i].label.empty()) continue;
     double at = slot * static_cast<double>(i);
-    bool right = at > 85;
-    out += "<text class=\"label\" x=\"" + Percent(right ? at + slot : at) + "\" y=\"" +
-           std::to_string(kLabelRow) + "\"" + (right ? " text-anchor=\"end\"" : "") + ">" +
-           bars[i].label + "</text>\n";
+    if (at > 85) continue;
+    out += "<text class=\"label\" x=\"" + Percent(at) + "\" y=\"" + std::to_string(kLabelRow) +
+           "\">" + bars[i].label + "</text>\n";
   }
   out += "</svg>";
 }
