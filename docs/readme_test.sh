@@ -44,7 +44,8 @@ mkdir "$work/stats"
 "$build/bench/vintrel_generate" "$work/stats" 20000 >/dev/null
 sample=$(block 'Partial record bytes' | sed '$ { /^\.\.\.$/d }')
 (cd "$work/stats" && "$build/vintrel-stats" >"$work/summary") || fail "vintrel-stats ended with status $?"
-summary=$(trim <"$work/summary" | head -n "$(wc -l <<<"$sample")")
+# sed reads to the end where head would stop early and, under pipefail, fail the pipe (SIGPIPE).
+summary=$(trim <"$work/summary" | sed -n "1,$(wc -l <<<"$sample")p")
 same "the vintrel-stats summary" "$sample" "$summary"
 
 help_line=$("$build/vintrel" --help | grep 'iconv' | sed 's/^ *//')
