@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/file_layer.h"
@@ -120,6 +121,22 @@ TEST_F(PrinterCharsetPrinter, TheEnvironmentChoosesWhatThePrinterGets) {
     EXPECT_EQ(code, c.code) << c.printer;
     EXPECT_EQ(ReadWholeFile(Path("printed")), c.printed) << c.printer;
   }
+}
+
+// A listing lays its lines out in the printer's write buffer itself: those bytes are converted too.
+TEST_F(PrinterCharsetPrinter, ALineLaidOutInTheWriteBufferIsConvertedToo) {
+  setenv("VINTREL_PRINTER", Path("printed").c_str(), 1);
+  setenv("VINTREL_PRINTER_CHARSET", "UTF-8", 1);
+  EXPECT_EQ(FailureOf([] {
+              FileId printer = OpenPrinter();
+              WriteFile(printer, "\x99");
+              char* room = WriteRoom(printer, 16);
+              std::memcpy(room, "J\x99RG\r\n", 6);
+              KeepWritten(printer, 6);
+              CloseFile(printer);
+            }),
+            0);
+  EXPECT_EQ(ReadWholeFile(Path("printed")), "\xC3\x96J\xC3\x96RG\r\n");
 }
 
 }  // namespace
