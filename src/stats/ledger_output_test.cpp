@@ -4,17 +4,12 @@
 
 #include <string>
 
+#include "testing/stored_record.h"
 namespace vintrel {
 namespace {
 
 TransferRecord Record(const char* kind, const char* user, const char* date, const char* file) {
-  TransferRecord record;
-  SetTextField(record, kKindField, kind);
-  SetTextField(record, kUserNameField, user);
-  SetTextField(record, kDateField, date);
-  SetTextField(record, kTimeField, "1200");
-  SetTextField(record, kFileNameField, file);
-  return record;
+  return StoredRecord(kind, user, date, "1200", file);
 }
 
 struct Board {

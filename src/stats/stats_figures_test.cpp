@@ -2,19 +2,14 @@
 
 #include "stats/html_charts.h"
 #include "stats/stats_report.h"
+#include "testing/stored_record.h"
 
 namespace vintrel {
 namespace {
 
 TransferRecord Record(const char* kind, const char* user, const char* date, const char* time,
                       const char* file) {
-  TransferRecord record;
-  SetTextField(record, kKindField, kind);
-  SetTextField(record, kUserNameField, user);
-  SetTextField(record, kDateField, date);
-  SetTextField(record, kTimeField, time);
-  SetTextField(record, kFileNameField, file);
-  return record;
+  return StoredRecord(kind, user, date, time, file);
 }
 
 struct Fixture {

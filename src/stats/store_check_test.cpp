@@ -8,20 +8,14 @@
 
 #include "platform/failure.h"
 #include "stats/stats_program.h"
+#include "testing/stored_record.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {
 namespace {
 
 TransferRecord Sound(const char* user, const char* date = "03152021") {
-  TransferRecord record;
-  SetTextField(record, kKindField, "D");
-  SetTextField(record, kUserNameField, user);
-  SetTextField(record, kDateField, date);
-  SetTextField(record, kTimeField, "1405");
-  SetTextField(record, kFileNameField, "A.ZIP");
-  SetTextField(record, kMarkerField, "ZAQ");
-  return record;
+  return StoredRecord("D", user, date, "1405", "A.ZIP", "ZAQ");
 }
 
 std::string Bytes(const std::vector<TransferRecord>& records) {
