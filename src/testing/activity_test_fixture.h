@@ -73,20 +73,21 @@ inline constexpr const char* kHost6 = "      (A PCBoard 14.5x Utility)";
 
 // One row of a listing table of the reports with a direction column: a run of `report` with its
 // argument, keys, database and today, and what it leaves.
+// A case names only what differs from these defaults.
 struct ListingCase {
   const char* name;
-  Report report;
-  std::string argument;
-  std::string keys;
-  std::string database;  // empty: none
-  std::string today;
-  const char* reportFile;  // nullptr: no report file is written
-  std::string fileBytes;
-  std::string printerBytes;  // empty: nothing is printed
-  ScreenRows screen;         // at the final key wait, or at the end when there is none
-  bool waitsAtEnd;
-  int polls;
-  std::size_t keysLeft;
+  Report report = nullptr;
+  std::string argument{};
+  std::string keys{};
+  std::string database{};  // empty: none
+  std::string today{};
+  const char* reportFile = nullptr;  // nullptr: no report file is written
+  std::string fileBytes{};
+  std::string printerBytes{};  // empty: nothing is printed
+  ScreenRows screen{};         // at the final key wait, or at the end when there is none
+  bool waitsAtEnd = false;
+  int polls = 0;
+  std::size_t keysLeft = 0;
 };
 
 inline void RunListingCase(const ListingCase& c) {

@@ -9,17 +9,17 @@ namespace {
 
 struct ListingCase {
   const char* name;
-  Report report;
-  std::string argument;
-  std::string keys;
-  bool emptyDatabase;
-  const char* reportFile;  // nullptr: no report file is written
-  std::string fileBytes;
-  std::string printerBytes;  // empty: nothing is printed
-  ScreenRows screen;         // at the final key wait, or at the end when there is none
-  bool waitsAtEnd;           // for a key after the listing
-  int polls;
-  std::size_t keysLeft;  // keys typed before a printer or file listing stay unread
+  Report report = nullptr;
+  std::string argument{};
+  std::string keys{};
+  bool emptyDatabase = false;
+  const char* reportFile = nullptr;  // nullptr: no report file is written
+  std::string fileBytes{};
+  std::string printerBytes{};  // empty: nothing is printed
+  ScreenRows screen{};         // at the final key wait, or at the end when there is none
+  bool waitsAtEnd = false;     // for a key after the listing
+  int polls = 0;
+  std::size_t keysLeft = 0;  // keys typed before a printer or file listing stay unread
 };
 
 TEST(UserReports, ListEachTargetByteForByte) {
@@ -28,12 +28,7 @@ TEST(UserReports, ListEachTargetByteForByte) {
   const ListingCase cases[] = {
       {.name = "upload, screen, name typed in lower case with trailing blanks",
        .report = UploadReport,
-       .argument = "",
        .keys = "1john smith  \r",
-       .emptyDatabase = false,
-       .reportFile = nullptr,
-       .fileBytes = "",
-       .printerBytes = "",
        .screen = ScreenWith({{8, kHeadingText},
                              {9, kDashText},
                              {10, Columns("JOHN SMITH", "ABC.ZIP", "03-15-2026")},
@@ -41,16 +36,10 @@ TEST(UserReports, ListEachTargetByteForByte) {
                              {13, uploadTotal},
                              {25, kKeyPrompt}}),
        .waitsAtEnd = true,
-       .polls = kSamplePasses,
-       .keysLeft = 0},
+       .polls = kSamplePasses},
       {.name = "download, screen",
        .report = DownloadReport,
-       .argument = "",
        .keys = "1JOHN SMITH\r",
-       .emptyDatabase = false,
-       .reportFile = nullptr,
-       .fileBytes = "",
-       .printerBytes = "",
        .screen = ScreenWith({{8, kHeadingText},
                              {9, kDashText},
                              {10, Columns("JOHN SMITH", "DEF.ZIP", "03-16-2026")},
@@ -59,121 +48,71 @@ TEST(UserReports, ListEachTargetByteForByte) {
                              {14, downloadTotal},
                              {25, kKeyPrompt}}),
        .waitsAtEnd = true,
-       .polls = kSamplePasses,
-       .keysLeft = 0},
+       .polls = kSamplePasses},
       {.name = "upload, printer: returns without waiting",
        .report = UploadReport,
-       .argument = "",
        .keys = "2john smith\rZ",
-       .emptyDatabase = false,
-       .reportFile = nullptr,
-       .fileBytes = "",
        .printerBytes = kUploadPrinterHeader + kUploadHits + "\r\n" + uploadTotal + " \r\n",
        .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
        .keysLeft = 1},
       {.name = "download, printer: an empty line after the total, then a key wait",
        .report = DownloadReport,
-       .argument = "",
        .keys = "2john smith\r",
-       .emptyDatabase = false,
-       .reportFile = nullptr,
-       .fileBytes = "",
        .printerBytes =
            kDownloadPrinterHeader + kDownloadHits + "\r\n" + downloadTotal + " \r\n\r\n",
        .screen = ScreenWith(
            {{19, "Working..."}, {20, std::string(kSamplePasses, '.')}, {25, kKeyPrompt}}),
-       .waitsAtEnd = true,
-       .polls = 0,
-       .keysLeft = 0},
+       .waitsAtEnd = true},
       {.name = "upload, file",
        .report = UploadReport,
-       .argument = "",
        .keys = "3john smith\rout.txt\rZ",
-       .emptyDatabase = false,
        .reportFile = "out.txt",
        .fileBytes = kUploadFileReport,
-       .printerBytes = "",
        .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
        .keysLeft = 1},
       {.name = "download, file",
        .report = DownloadReport,
-       .argument = "",
        .keys = "3john smith\rout.txt\rZ",
-       .emptyDatabase = false,
        .reportFile = "out.txt",
        .fileBytes = kDownloadFileReport,
-       .printerBytes = "",
        .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
        .keysLeft = 1},
       {.name = "upload, BatchMode upper-cases the argument",
        .report = UploadReport,
        .argument = "john smith",
        .keys = "",
-       .emptyDatabase = false,
        .reportFile = "Talvex.txt",
        .fileBytes = kUploadFileReport,
-       .printerBytes = "",
-       .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
-       .keysLeft = 0},
+       .screen = WorkingScreen(kSamplePasses)},
       {.name = "download, BatchMode",
        .report = DownloadReport,
        .argument = "JOHN SMITH",
        .keys = "",
-       .emptyDatabase = false,
        .reportFile = "Talvex.txt",
        .fileBytes = kDownloadFileReport,
-       .printerBytes = "",
-       .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
-       .keysLeft = 0},
+       .screen = WorkingScreen(kSamplePasses)},
       {.name = "upload, a leading blank finds only the name stored with it",
        .report = UploadReport,
-       .argument = "",
        .keys = "3 john smith\rout.txt\r",
-       .emptyDatabase = false,
        .reportFile = "out.txt",
        .fileBytes = kUploadFileHeader + Line(" JOHN SMITH", "LEAD.ZIP", "04-02-2026") + "\r\n" +
                     "This user has uploaded  1  files to this system.\r\n",
-       .printerBytes = "",
-       .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
-       .keysLeft = 0},
+       .screen = WorkingScreen(kSamplePasses)},
       {.name = "upload, two blanks are accepted and find the blank name",
        .report = UploadReport,
-       .argument = "",
        .keys = "3  \rout.txt\r",
-       .emptyDatabase = false,
        .reportFile = "out.txt",
        .fileBytes = kUploadFileHeader + Line("", "BLANK.ZIP", "08-08-2026") + "\r\n" +
                     "This user has uploaded  1  files to this system.\r\n",
-       .printerBytes = "",
-       .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
-       .keysLeft = 0},
+       .screen = WorkingScreen(kSamplePasses)},
       {.name = "download, BatchMode takes a one-character name",
        .report = DownloadReport,
        .argument = "j",
        .keys = "",
-       .emptyDatabase = false,
        .reportFile = "Talvex.txt",
        .fileBytes = kDownloadFileHeader + Line("j", "ONE.ZIP", "09-09-2026") + "\r\n" +
                     "This user has downloaded  1  files from this system.\r\n\r\n",
-       .printerBytes = "",
-       .screen = WorkingScreen(kSamplePasses),
-       .waitsAtEnd = false,
-       .polls = 0,
-       .keysLeft = 0},
+       .screen = WorkingScreen(kSamplePasses)},
       {.name = "upload, BatchMode on a missing database: one pass, a count of 0",
        .report = UploadReport,
        .argument = "JOHN SMITH",
@@ -181,11 +120,7 @@ TEST(UserReports, ListEachTargetByteForByte) {
        .emptyDatabase = true,
        .reportFile = "Talvex.txt",
        .fileBytes = kUploadFileHeader + "\r\nThis user has uploaded  0  files to this system.\r\n",
-       .printerBytes = "",
-       .screen = WorkingScreen(1),
-       .waitsAtEnd = false,
-       .polls = 0,
-       .keysLeft = 0},
+       .screen = WorkingScreen(1)},
   };
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.name);
