@@ -166,6 +166,18 @@ std::uint64_t GridStep(std::uint64_t highest) {
 
 namespace {
 
+// A bar of the uploads, downloads and neither of one day or month, named by its `data-` attribute.
+Bar KindsBar(const char* attribute, const std::string& name, const KindCounts& kinds) {
+  Bar bar;
+  bar.data = "data-" + std::string(attribute) + "=\"" + name + "\"";
+  bar.title = name + ": " + GroupedCount(kinds.uploads) + " uploads, " +
+              GroupedCount(kinds.downloads) + " downloads";
+  if (kinds.neither > 0) bar.title += ", " + GroupedCount(kinds.neither) + " neither";
+  bar.segments = {
+      {"upload", kinds.uploads}, {"download", kinds.downloads}, {"neither", kinds.neither}};
+  return bar;
+}
+
 // The year labels of a run of months: every few years, so that at most about eight share the
 // width; for a year or less, every third month.
 void LabelMonths(const std::vector<MonthCounts>& months, std::vector<Bar>& bars) {
@@ -224,14 +236,7 @@ void AppendDayChart(std::string& out, const std::vector<DayCounts>& days) {
   for (std::size_t i = 0; i < days.size(); ++i) {
     const DayCounts& day = days[i];
     std::string name = IsoDateText(day.order);
-    Bar bar;
-    bar.data = "data-day=\"" + name + "\"";
-    bar.title = name + ": " + GroupedCount(day.kinds.uploads) + " uploads, " +
-                GroupedCount(day.kinds.downloads) + " downloads";
-    if (day.kinds.neither > 0) bar.title += ", " + GroupedCount(day.kinds.neither) + " neither";
-    bar.segments = {{"upload", day.kinds.uploads},
-                    {"download", day.kinds.downloads},
-                    {"neither", day.kinds.neither}};
+    Bar bar = KindsBar("day", name, day.kinds);
     if (i % every == 0) bar.label = name.substr(5);  // MM-DD
     bars.push_back(std::move(bar));
     names.push_back(name);
@@ -266,15 +271,8 @@ void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) 
   bars.reserve(months.size());
   for (std::size_t i = 0; i < months.size(); ++i) {
     const MonthCounts& month = months[i];
-    Bar bar;
     std::string name = MonthName(month);
-    bar.data = "data-month=\"" + name + "\"";
-    bar.title = name + ": " + GroupedCount(month.kinds.uploads) + " uploads, " +
-                GroupedCount(month.kinds.downloads) + " downloads";
-    if (month.kinds.neither > 0) bar.title += ", " + GroupedCount(month.kinds.neither) + " neither";
-    bar.segments = {{"upload", month.kinds.uploads},
-                    {"download", month.kinds.downloads},
-                    {"neither", month.kinds.neither}};
+    Bar bar = KindsBar("month", name, month.kinds);
     bars.push_back(std::move(bar));
     names.push_back(name);
   }
