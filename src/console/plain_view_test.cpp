@@ -130,13 +130,25 @@ TEST_F(PlainViewTest, KeysInTheLocalesCharacterSetBecomeCodePage437) {
 }
 
 // A pseudo-terminal stands in for the operator's terminal.
-TEST(PlainViewOnATerminal, ReadsSingleKeysUntilStopped) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+class PlainViewOnATerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+  }
+  void TearDown() override {
+    if (terminal >= 0) close(terminal);
+    if (master >= 0) close(master);
+  }
+  int master = -1;
+  int terminal = -1;
+};
+
+TEST_F(PlainViewOnATerminal, ReadsSingleKeysUntilStopped) {
   termios before{};
   ASSERT_EQ(tcgetattr(terminal, &before), 0);
   ASSERT_TRUE(before.c_lflag & ICANON);
@@ -156,20 +168,12 @@ TEST(PlainViewOnATerminal, ReadsSingleKeysUntilStopped) {
   ASSERT_EQ(tcgetattr(terminal, &after), 0);
   EXPECT_TRUE(after.c_lflag & ICANON);
   EXPECT_TRUE(after.c_lflag & ECHO);
-  close(terminal);
-  close(master);
 }
 
 // On a terminal the keys are decoded as the terminal view decodes them: PuTTY's F1, an arrow and
 // Alt+1 and an answer to a query read whole choose nothing and type nothing, and a byte the
 // locale cannot decode costs only itself. On a pipe the same bytes stay keys of their own.
-TEST(PlainViewOnATerminal, DecodesSequencesAndCharactersAsTheTerminalViewDoes) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+TEST_F(PlainViewOnATerminal, DecodesSequencesAndCharactersAsTheTerminalViewDoes) {
   LocaleScope locale("C");
   Console console;
   StartPlainView(console, terminal, terminal);
@@ -189,19 +193,11 @@ TEST(PlainViewOnATerminal, DecodesSequencesAndCharactersAsTheTerminalViewDoes) {
                                   "\r"};
   for (const std::string& key : expected) EXPECT_EQ(console.nextKey(true), key);
   StopPlainView();
-  close(terminal);
-  close(master);
 }
 
 // On a terminal the view takes Ctrl-Z over while it runs (to give the terminal back for the stop),
 // unless the program was started with Ctrl-Z ignored; either way the old action comes back.
-TEST(PlainViewOnATerminal, TakesCtrlZOverOnlyWhereItWasNotIgnored) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+TEST_F(PlainViewOnATerminal, TakesCtrlZOverOnlyWhereItWasNotIgnored) {
   for (auto before : {SIG_DFL, SIG_IGN}) {
     signal(SIGTSTP, before);
     Console console;
@@ -220,8 +216,6 @@ TEST(PlainViewOnATerminal, TakesCtrlZOverOnlyWhereItWasNotIgnored) {
     EXPECT_EQ(after.sa_handler, before);
   }
   signal(SIGTSTP, SIG_DFL);
-  close(terminal);
-  close(master);
 }
 
 TEST_F(PlainViewTest, EmptyInputEndsTheWaitWithFailure62) {
