@@ -10,10 +10,7 @@ namespace vintrel {
 
 namespace {
 
-// 1 MiB of whole records and a little more per block: a scan of the file costs one mapping (or
-// read) per block, and no more memory than a block whatever the size of the file.
-constexpr std::size_t kBlockRecords = 16913;
-constexpr std::size_t kBlockBytes = kBlockRecords * kRecordSize;
+constexpr std::size_t kBlockBytes = kScanBlockRecords * kRecordSize;
 constexpr std::size_t kBlockAlignment = 4096;
 // The highest number whose record still ends at an offset the file system can express.
 constexpr std::int64_t kLastRecordNumber =
@@ -35,45 +32,108 @@ bool InBlock(const TransferDatabase& database, std::int64_t n) {
          n - database.blockFirst < static_cast<std::int64_t>(database.blockRecords);
 }
 
-// The bytes of the block from `offset`: mapped, or read into the buffer. Returns how many there
-// are.
-std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset, const char*& bytes) {
-  if (!database.readOnly) {
-    if (MapFileWindow(database.file, offset, kBlockBytes, database.window)) {
-      bytes = database.window.bytes;
-      return database.window.size;
-    }
-    database.readOnly = true;
-  }
-  if (!database.block) {
+char* Block(TransferDatabase& database, int i) {
+  std::unique_ptr<char, TransferDatabase::FreeBlock>& block = database.blocks[i];
+  if (!block) {
     constexpr std::size_t kRounded =
         (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-    database.block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
-    if (!database.block) RaiseFailure(kOutOfMemory);
+    block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
+    if (!block) RaiseFailure(kOutOfMemory);
   }
-  bytes = database.block.get();
-  return ReadFileAt(database.file, offset, database.block.get(), kBlockBytes);
+  return block.get();
+}
+
+void DropReadsAhead(TransferDatabase& database) {
+  for (ReadAhead& ahead : database.ahead) DropReadAhead(ahead);
+}
+
+ReadAhead* ReadingAt(TransferDatabase& database, std::int64_t offset) {
+  for (ReadAhead& ahead : database.ahead) {
+    const ReadAheadJob* job = ReadAheadInFlight(ahead);
+    if (job != nullptr && job->offset == offset) return &ahead;
+  }
+  return nullptr;
+}
+
+// The bytes of the block from `offset`, in `database.current`: the ones read ahead when a helper
+// read that block, read now otherwise. Returns how many there are.
+std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset) {
+  if (ReadAhead* ahead = ReadingAt(database, offset)) {
+    database.current = ReadAheadInFlight(*ahead)->buffer;
+    return CollectReadAhead(*ahead);
+  }
+  DropReadsAhead(database);
+  database.current = Block(database, 0);
+  return ReadFileAt(database.file, offset, database.current, kBlockBytes);
+}
+
+// A block no helper is reading into, and not the current one.
+char* FreeBlockOf(TransferDatabase& database) {
+  for (int i = 0; i < TransferDatabase::kBlocks; ++i) {
+    char* block = Block(database, i);
+    bool busy = block == database.current;
+    for (const ReadAhead& ahead : database.ahead) {
+      const ReadAheadJob* job = ReadAheadInFlight(ahead);
+      busy = busy || (job != nullptr && job->buffer == block);
+    }
+    if (!busy) return block;
+  }
+  return nullptr;
+}
+
+// A full block is followed by others, which the helpers read while this one is tested; a block
+// that came up short ends the file, and a small file never starts a helper.
+void ReadNextBlocksAhead(TransferDatabase& database, std::int64_t offset) {
+  for (int k = 1; k < TransferDatabase::kBlocks; ++k) {
+    const std::int64_t next = offset + static_cast<std::int64_t>(k * kBlockBytes);
+    if (ReadingAt(database, next) != nullptr) continue;
+    for (ReadAhead& ahead : database.ahead) {
+      if (ReadAheadInFlight(ahead) != nullptr) continue;
+      char* block = FreeBlockOf(database);
+      if (block != nullptr) StartReadAhead(ahead, database.file, next, block, kBlockBytes);
+      break;
+    }
+  }
+}
+
+// What a short read found: its bytes at the front, the rest of the record zero.
+void KeepShortRecord(TransferDatabase& database, const char* bytes, std::size_t got) {
+  if (got > 0) std::memcpy(database.shortRecord.bytes.data(), bytes, got);
+  std::fill(database.shortRecord.bytes.begin() + static_cast<std::ptrdiff_t>(got),
+            database.shortRecord.bytes.end(), '\0');
 }
 
 // Reads the block that starts at record n; a short read keeps what it found in shortRecord instead.
 void LoadBlock(TransferDatabase& database, std::int64_t n) {
-  std::int64_t offset = RecordOffset(n);
+  const std::int64_t offset = RecordOffset(n);
+  const bool endKnown = database.endsBefore > 0 && database.endsBefore == n;
+  database.endsBefore = 0;
   ForgetBlock(database);
-  const char* bytes = nullptr;
-  std::size_t got = ReadBlockBytes(database, offset, bytes);
-  if (got < kRecordSize) {
-    // A short read: what there was goes to the front, the rest of the record is zero. The block
-    // is not kept, so a later read looks at the file again.
-    if (got > 0) std::memcpy(database.shortRecord.bytes.data(), bytes, got);
-    std::fill(database.shortRecord.bytes.begin() + static_cast<std::ptrdiff_t>(got),
-              database.shortRecord.bytes.end(), '\0');
+  if (endKnown) {
+    // The block before came up short: the file ended there when it was read, and the short read
+    // is what it found past its whole records. Once: a later read looks at the file again.
+    database.atEnd = true;
+    return;
+  }
+  std::size_t got = ReadBlockBytes(database, offset);
+  const char* bytes = database.current;
+  const std::size_t records = got / kRecordSize;
+  if (got < kBlockBytes)
+    KeepShortRecord(database, bytes + records * kRecordSize, got % kRecordSize);
+  if (records == 0) {
+    // The block is not kept, so a later read looks at the file again.
     database.atEnd = true;
     return;
   }
   database.blockFirst = n;
-  database.blockRecords = got / kRecordSize;
+  database.blockRecords = records;
   database.blockBytes = bytes;
   database.atEnd = false;
+  if (got == kBlockBytes) {
+    ReadNextBlocksAhead(database, offset);
+  } else {
+    database.endsBefore = n + static_cast<std::int64_t>(records);
+  }
 }
 
 }  // namespace
@@ -81,7 +141,7 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
 void OpenDatabase(TransferDatabase& database) {
   database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite, kDataFile);
   database.atEnd = false;
-  database.readOnly = false;
+  database.endsBefore = 0;
   ForgetBlock(database);
 }
 
@@ -91,7 +151,9 @@ void WriteRecord(TransferDatabase& database, std::int64_t n, const TransferRecor
   // only a jump elsewhere writes out what is buffered first.
   if (WritePosition(database.file) != offset) SetWritePosition(database.file, offset);
   WriteFile(database.file, std::string_view(record.bytes.data(), kRecordSize));
-  // The block may hold the old bytes of this record.
+  // The blocks may hold the old bytes of this record, and the file may now go on past them.
+  DropReadsAhead(database);
+  database.endsBefore = 0;
   ForgetBlock(database);
   database.atEnd = false;
 }
@@ -124,9 +186,11 @@ void CloseDatabase(TransferDatabase& database) {
   FileId file = database.file;
   database.file = kNoFile;
   ForgetBlock(database);
-  database.block.reset();
-  UnmapFileWindow(database.window);
-  database.readOnly = false;
+  // The helpers end before the file closes: they must never read a number the file no longer
+  // has.
+  for (ReadAhead& ahead : database.ahead) ahead = ReadAhead();
+  for (auto& block : database.blocks) block.reset();
+  database.current = nullptr;
   CloseFile(file);
 }
 

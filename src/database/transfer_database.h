@@ -8,10 +8,11 @@
 
 #include "database/transfer_record.h"
 #include "platform/file_layer.h"
+#include "platform/read_ahead.h"
 
 // TALVEX.DAT in the current directory: a plain sequence of 62-byte records, no header. Reads go
-// through a large block so that a scan costs about one read of the file; record numbers are
-// exact 64-bit integers.
+// through large blocks, the next one read while the last is tested, so that a scan costs about
+// one read of the file; record numbers are exact 64-bit integers.
 
 namespace vintrel {
 
@@ -19,23 +20,32 @@ inline constexpr const char* kDatabaseName = "TALVEX.DAT";
 // The board's files that an import reads, renames and extends, in the directory it is given.
 inline constexpr const char* kLogFileNames[] = {"DOWNLOAD.TXT", "DOWNLOAD.$$$", "DOWNLOAD.OLD"};
 
+// Whole records per block: a third of a megabyte. A scan holds three blocks at a time: the one it
+// tests and the next two, which helper threads read meanwhile.
+inline constexpr std::size_t kScanBlockRecords = 5600;
+
 struct TransferDatabase {
   FileId file = kNoFile;
   // What the last read that came up short found, zero-filled: a scan makes its last pass over it.
   TransferRecord shortRecord;
   bool atEnd = false;
-  // Read-ahead: a block of whole records starting at record blockFirst, at blockBytes: in the
-  // mapped window, or in the buffer when the file cannot be mapped. The buffer is page-aligned:
-  // the kernel copies into an aligned buffer several times faster than into a malloc'd one.
+  // Blocks of whole records: the one a scan tests, from record blockFirst at blockBytes, and the
+  // next two, read by two helper threads meanwhile (one copy at a time is slower than the scan).
+  // The buffers are page-aligned: the kernel copies into an aligned buffer several times faster
+  // than into a malloc'd one.
   struct FreeBlock {
     void operator()(char* block) const { std::free(block); }
   };
-  std::unique_ptr<char, FreeBlock> block;
-  FileWindow window;
-  bool readOnly = false;  // the file could not be mapped: blocks are read into the buffer
+  static constexpr int kBlocks = 3;
+  std::unique_ptr<char, FreeBlock> blocks[kBlocks];
+  char* current = nullptr;  // the block blockBytes lies in
+  ReadAhead ahead[kBlocks - 1];
   const char* blockBytes = nullptr;
   std::int64_t blockFirst = 0;
   std::size_t blockRecords = 0;
+  // The record after a block that came up short, where the next scan's read would come up short
+  // too (shortRecord holds what lay past the block's whole records); 0 when not known.
+  std::int64_t endsBefore = 0;
 };
 
 // Opens TALVEX.DAT for reading and writing, creating it empty when missing.

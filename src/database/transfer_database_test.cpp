@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -189,22 +190,26 @@ TEST_F(DatabaseTest, ScansAndAppendsGoThroughLargeBlocks) {
   EXPECT_EQ(RecordAt(database, 12345), Record(static_cast<char>('A' + 12345 % 26)));
 }
 
-// Another program may cut the database or add to it while a block of it is in memory (mapped):
-// the records of the block are still read, as zero bytes where the file no longer has them,
-// never ending the program with a bus error, and the next block is read from the file as it is
-// now: its whole records only, then the short read.
-TEST_F(DatabaseTest, AFileCutOrGrownWhileItsBlockIsInMemoryIsReadAsItIsNow) {
+// Another program may cut the database or add to it while a scan holds blocks of it: the block
+// in memory keeps the bytes it was read with, the blocks the helpers read ahead hold the file as
+// it was then, and every block read later holds the file as it is now: its whole records only,
+// then the short read. A cut in the first blocks may come before or after the helpers read the
+// next two, so the scan then ends anywhere from the first block to the third, on zeros.
+TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow) {
   constexpr std::int64_t kRecords = 40000;
+  constexpr auto kBlock = static_cast<std::int64_t>(kScanBlockRecords);
   struct Case {
     const char* what;
     std::int64_t lengthDuringScan;  // bytes
-    std::int64_t lastRecord;        // the last whole record the scan reads
+    std::int64_t lastRecordAtLeast;
+    std::int64_t lastRecordAtMost;  // the last whole record the scan reads
     std::size_t partialBytes;       // of the short read
   } cases[] = {
-      {"cut inside the first page", 100 * kRecordSize + 7, 16913, 0},
-      {"cut to nothing", 0, 16913, 0},
-      {"cut inside the next block", 30000 * kRecordSize + 7, 30000, 7},
-      {"grown by a record and a half", (kRecords + 1) * kRecordSize + 31, kRecords + 1, 31},
+      {"cut inside the first page", 100 * kRecordSize + 7, kBlock, 3 * kBlock, 0},
+      {"cut to nothing", 0, kBlock, 3 * kBlock, 0},
+      {"cut past the blocks read ahead", 30000 * kRecordSize + 7, 30000, 30000, 7},
+      {"grown by a record and a half", (kRecords + 1) * kRecordSize + 31, kRecords + 1,
+       kRecords + 1, 31},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,23 +219,14 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileItsBlockIsInMemoryIsReadAsItIsNow) {
     WriteWholeFile(kDatabaseName, file.substr(0, kRecords * kRecordSize));
     OpenDatabase(database);
     RecordRun first = ReadRecords(database, 1);
-    ASSERT_GT(first.count, 0u);
+    ASSERT_EQ(first.count, kScanBlockRecords);
     if (c.lengthDuringScan > kRecords * static_cast<std::int64_t>(kRecordSize)) {
       WriteWholeFile(kDatabaseName, file.substr(0, static_cast<std::size_t>(c.lengthDuringScan)));
     } else {
       std::filesystem::resize_file(kDatabaseName, static_cast<std::uintmax_t>(c.lengthDuringScan));
     }
-    // Every byte of the block in memory can still be read: those the file kept are unchanged,
-    // the others read as zero bytes.
-    for (std::size_t i = 0; i < first.count * kRecordSize; i += 512) {
-      const char byte = first.bytes[i];
-      const bool kept = static_cast<std::int64_t>(i) < c.lengthDuringScan - 4096;
-      if (kept) {
-        ASSERT_EQ(byte, file[i]) << i;
-      } else if (static_cast<std::int64_t>(i) >= c.lengthDuringScan) {
-        ASSERT_EQ(byte, '\0') << i;
-      }
-    }
+    ASSERT_EQ(std::string(first.bytes, first.count * kRecordSize),
+              file.substr(0, first.count * kRecordSize));
     std::int64_t n = static_cast<std::int64_t>(first.count) + 1;
     for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
       for (std::size_t i = 0; i < run.count; ++i, ++n) {
@@ -239,30 +235,65 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileItsBlockIsInMemoryIsReadAsItIsNow) {
             << n;
       }
     }
-    EXPECT_EQ(n, c.lastRecord + 1);
+    EXPECT_GE(n - 1, c.lastRecordAtLeast);
+    EXPECT_LE(n - 1, c.lastRecordAtMost);
     EXPECT_TRUE(AtEnd(database));
     EXPECT_EQ(ShortRecordBytes(database),
-              file.substr(static_cast<std::size_t>(c.lastRecord) * kRecordSize, c.partialBytes) +
+              file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, c.partialBytes) +
                   std::string(kRecordSize - c.partialBytes, '\0'));
     CloseDatabase(database);
   }
 }
 
 // A database that goes without being closed (a report lets the error trap or the menu close every
-// file) gives its window back: however many come and go, the next one is still safe from a cut.
-TEST_F(DatabaseTest, ADatabaseThatGoesUnclosedGivesItsWindowBack) {
+// file) while its helpers read ahead: however many come and go, the helpers end with them, and a
+// database opened afterwards reads the file as it is then, not what a helper read before.
+TEST_F(DatabaseTest, ADatabaseThatGoesUnclosedEndsItsReadsAhead) {
   WriteWholeFile(kDatabaseName, std::string(40000 * kRecordSize, 'r'));
   for (int i = 0; i < 20; ++i) {
     TransferDatabase unclosed;
     OpenDatabase(unclosed);
-    ASSERT_GT(ReadRecords(unclosed, 1).count, 0u);
+    ASSERT_EQ(ReadRecords(unclosed, 1).count, kScanBlockRecords);
     CloseAllFiles();
   }
+  constexpr std::int64_t kNow = 3 * kScanBlockRecords + 10;
+  WriteWholeFile(kDatabaseName, std::string(kNow * kRecordSize, 's'));
   OpenDatabase(database);
-  RecordRun run = ReadRecords(database, 1);
-  ASSERT_GT(run.count, 0u);
-  std::filesystem::resize_file(kDatabaseName, 0);
-  EXPECT_EQ(run.bytes[run.count * kRecordSize - 1], '\0');
+  std::int64_t n = 1;
+  for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
+    ASSERT_EQ(std::string(run.bytes, run.count * kRecordSize),
+              std::string(run.count * kRecordSize, 's'))
+        << n;
+    n += static_cast<std::int64_t>(run.count);
+  }
+  EXPECT_EQ(n, kNow + 1);
+}
+
+// A helper's failed read is raised in the scan's own thread, as the read it stands for would be:
+// the first block's read is the first operation and the scan's own; the helpers make the next two.
+TEST_F(DatabaseTest, AFailedReadAheadIsRaisedWhereTheScanReachesIt) {
+  WriteWholeFile(kDatabaseName, std::string(4 * kScanBlockRecords * kRecordSize, 'r'));
+  int ownCode = 0;
+  for (long long nth : {1, 2, 3}) {
+    SCOPED_TRACE(nth);
+    OpenDatabase(database);
+    InjectFileFault(nth, EIO);
+    std::int64_t n = 1;
+    const int code = FailureOf([&] {
+      for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n))
+        n += static_cast<std::int64_t>(run.count);
+    });
+    InjectFileFault(0, 0);
+    if (nth == 1) {
+      ownCode = code;
+      EXPECT_NE(code, 0);
+      EXPECT_EQ(n, 1);
+    } else {
+      EXPECT_EQ(code, ownCode);
+      EXPECT_GT(n, static_cast<std::int64_t>(kScanBlockRecords));
+    }
+    CloseDatabase(database);
+  }
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 //
 // One unit in several files, which share file_internal.h and keep their state in
 // platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities, the
-// standard descriptors), file_io.cpp (reading and writing open files), file_map.cpp (mapped windows
-// on a file), file_names.cpp (renames, removes and looks at names), path_resolution.cpp (DOS
-// paths), printer_pipe.cpp (the printer and its command), errno_mapping.cpp (errno to FailureCode,
-// raising) and file_faults.cpp (the test hooks).
+// standard descriptors), file_io.cpp (reading and writing open files), read_ahead.cpp (a read
+// made by a helper thread), file_names.cpp (renames, removes and looks at names),
+// path_resolution.cpp (DOS paths), printer_pipe.cpp (the printer and its command),
+// errno_mapping.cpp (errno to FailureCode, raising) and file_faults.cpp (the test hooks).
 
 namespace vintrel {
 
@@ -160,28 +160,6 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
 // or under the names of the file the caller knows it by.
 [[noreturn]] void RaiseReadPastEnd(FileId file);
 [[noreturn]] void RaiseReadPastEnd(std::string_view given, std::string_view resolved);
-// A read-only window on bytes of an open disk file, mapped instead of copied. The file may shrink
-// while it is mapped: the pages past its new end then read as zero bytes instead of ending the
-// program with a bus error.
-// A window is unmapped when it goes, closed or not.
-struct FileWindow {
-  const char* bytes = nullptr;  // the bytes from the offset asked for
-  std::size_t size = 0;         // how many of them lay in the file when it was mapped
-  void* base = nullptr;         // the mapping, page-aligned
-  std::size_t mappedBytes = 0;
-
-  FileWindow() = default;
-  FileWindow(const FileWindow&) = delete;
-  FileWindow& operator=(const FileWindow&) = delete;
-  FileWindow(FileWindow&& other) noexcept;  // the mapping goes with it
-  FileWindow& operator=(FileWindow&& other) noexcept;
-  ~FileWindow();
-};
-// Maps up to `size` bytes at `offset` (fewer at the end of the file, none past it) in place of
-// what the window showed before: one file operation, counted as a read. False, with nothing
-// mapped, when the file cannot be mapped: the caller reads it with ReadFileAt instead.
-bool MapFileWindow(FileId file, std::int64_t offset, std::size_t size, FileWindow& window);
-void UnmapFileWindow(FileWindow& window);
 // Reads up to `size` bytes from where the last ReadFileOn ended (the start at first): the one way
 // to read a pipe. Fewer only at its end. ReadFileAt and ReadFileOn of one open file may run in
 // several threads at once while no thread opens, writes or closes a file.

@@ -18,9 +18,8 @@
 #include "platform/file_layer.h"
 
 // Everything the platform floor keeps from one call to the next, in one record; all else is
-// passed. The only other mutable values are the number of a signal that arrived (interrupt.cpp)
-// and the places of the mapped file windows (file_map.cpp), because a signal handler can reach
-// nothing but a global of its own.
+// passed. The only other mutable value is the number of a signal that arrived (interrupt.cpp),
+// because a signal handler can reach nothing but a global of its own.
 //
 // Production code reaches it through Platform(); a test starts from a fresh one with
 // FreshPlatform() instead of undoing what earlier code left behind, piece by piece.

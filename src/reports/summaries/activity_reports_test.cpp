@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "database/transfer_database.h"
 #include "testing/activity_test_fixture.h"
 
 // The scripted clock says 03-15-2026 unless a case sets another date.
@@ -366,7 +367,7 @@ TEST(ActivityReports, ARunThatCrossesMidnightGoesOnWithTheNewDate) {
 
 // The system's date is read once per block of records, not per record, and still a run that
 // crosses midnight tests the blocks after it against the new date. The clock says 23:59:59 on
-// 03-15-2026 for the first read and midnight after it; the first block ends at record 16,913.
+// 03-15-2026 for the first read and midnight after it.
 std::time_t ScriptedClock() {
   std::tm local{};
   local.tm_year = 2026 - 1900;
@@ -378,7 +379,7 @@ std::time_t ScriptedClock() {
 }
 
 TEST(ActivityReports, TheSystemDateIsReadOncePerBlockAndCrossesMidnight) {
-  constexpr int kFirstBlock = 16913;
+  constexpr int kFirstBlock = static_cast<int>(kScanBlockRecords);
   constexpr int kRecords = 40000;
   std::string database;
   std::string lines;
@@ -399,8 +400,8 @@ TEST(ActivityReports, TheSystemDateIsReadOncePerBlockAndCrossesMidnight) {
   TodayActivityReport(bench.session.console, "/T");
   EXPECT_EQ(bench.Contents("Talvex.txt"),
             kActivityFileHeader + lines + Closing(0, hits, TodayTotal("03-16-2026", hits)));
-  // Three blocks, the short read's pass and the total line.
-  EXPECT_LE(clockReads, 5);
+  // Once per block, for the short read's pass and for the total line.
+  EXPECT_LE(clockReads, (kRecords + kFirstBlock - 1) / kFirstBlock + 2);
 }
 
 }  // namespace
