@@ -47,9 +47,27 @@ inline bool DateIsStored(const char* stored, const StoredDate& date) {
   return date.valid && WordAt(stored) == date.word;
 }
 
-// Whether the first two characters of a stored date equal `month`.
-inline bool DateInMonth(std::string_view date, std::string_view month) {
-  return month.size() == 2 && date.size() >= 2 && date[0] == month[0] && date[1] == month[1];
+// A month MM as the first two bytes of a stored date, as one 16-bit word: a scan compares each
+// record's month with it in one step. Not `valid` for a text of another length, which is found in
+// no record.
+struct StoredMonth {
+  std::uint16_t word = 0;
+  bool valid = false;
+};
+
+inline StoredMonth StoredMonthOf(std::string_view month) {
+  StoredMonth stored;
+  if (month.size() != 2) return stored;
+  std::memcpy(&stored.word, month.data(), sizeof stored.word);
+  stored.valid = true;
+  return stored;
+}
+
+// Whether the first two characters of the stored date at `stored` equal the month's.
+inline bool MonthIsStored(const char* stored, const StoredMonth& month) {
+  std::uint16_t word;
+  std::memcpy(&word, stored, sizeof word);
+  return month.valid & (word == month.word);
 }
 
 }  // namespace vintrel

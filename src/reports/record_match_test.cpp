@@ -35,7 +35,8 @@ TEST(RecordDates, MonthTestTakesTheFirstTwoCharactersExactly) {
   } cases[] = {{"03", true},   {"3", false},   {" 3", false}, {"3 ", false},
                {"3.0", false}, {"030", false}, {"04", false}, {"", false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(DateInMonth("03152026", c.month), c.inMarch) << '"' << c.month << '"';
+    EXPECT_EQ(MonthIsStored("03152026", StoredMonthOf(c.month)), c.inMarch)
+        << '"' << c.month << '"';
   }
 }
 

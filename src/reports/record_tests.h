@@ -21,9 +21,13 @@ inline std::string_view RecordField(const char* record, FieldSpan span) {
 template <char kKind>
 struct TransferOfUser {
   FieldKey<kUserNameField.width> key;  // of the NormalisedName
+  std::uint64_t firstWord = WordAt(key.bytes.data());
   bool operator()(const char* record) const {
-    return record[kKindField.offset] == kKind &&
-           UserFieldMatches(record + kUserNameField.offset, key);
+    // The kind and the name's first word in one test: a branch on the kind alone would go either
+    // way at random, record after record; this one almost never goes the other way.
+    const bool kindAndStart = (record[kKindField.offset] == kKind) &
+                              (UpperLettersOf(WordAt(record + kUserNameField.offset)) == firstWord);
+    return kindAndStart && UserFieldMatches(record + kUserNameField.offset, key);
   }
 };
 
@@ -43,9 +47,9 @@ struct TransferOfToday {
 };
 
 struct TransferOfMonth {
-  std::string_view month;
+  StoredMonth month;
   bool operator()(const char* record) const {
-    return DateInMonth(RecordField(record, kDateField), month);
+    return MonthIsStored(record + kDateField.offset, month);
   }
 };
 
@@ -91,13 +95,13 @@ void WithRecordTest(RecordTest kind, Console& console, const ReportRun& run, Sca
       scan(TransferOfToday{TodaySourceOf(console), {}});
       return;
     case RecordTest::kOfMonth:
-      scan(TransferOfMonth{run.selectedMonth});
+      scan(TransferOfMonth{StoredMonthOf(run.selectedMonth)});
       return;
     case RecordTest::kNamedOfToday:
       scan(NamedTransferOfToday{{TodaySourceOf(console), {}}, {run.matchKey}});
       return;
     case RecordTest::kNamedOfMonth:
-      scan(NamedTransferOfMonth{{run.selectedMonth}, {run.matchKey}});
+      scan(NamedTransferOfMonth{{StoredMonthOf(run.selectedMonth)}, {run.matchKey}});
       return;
     case RecordTest::kNamed:
       scan(NamedTransfer{run.matchKey});

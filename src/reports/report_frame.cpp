@@ -166,6 +166,15 @@ void Pass(Console& console, const ReportStyle& style, const PassSteps& steps, Ou
   ++run.recordNumber;
 }
 
+// The first record from `record` on that passes the test, or `end`. A loop of its own, apart from
+// the listing's state, so that the test's key and the record pointer stay in registers: inlined
+// into the listing, the pointer went through memory on every record.
+template <typename Test>
+[[gnu::noinline]] const char* NextHit(const char* record, const char* end, Test test) {
+  while (record != end && !test(record)) record += kRecordSize;
+  return record;
+}
+
 // Block by block. Where the keyboard is not read, nothing but the dots shows on the screen during
 // the scan (the hit lines go to the printer or the file), so a block's dots go on together after
 // its records: the screen is the same at every repaint.
@@ -193,8 +202,9 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
       continue;
     }
     StartBlock(test);
-    for (const char* record = block.bytes; record != end; record += kRecordSize) {
-      if (test(record)) HitLine(console, style, out, run, record);
+    for (const char* record = NextHit(block.bytes, end, test); record != end;
+         record = NextHit(record + kRecordSize, end, test)) {
+      HitLine(console, style, out, run, record);
     }
     run.recordNumber += static_cast<std::int64_t>(block.count);
     if (dots) PrintDots(console, block.count);
