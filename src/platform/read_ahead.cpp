@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -59,10 +60,11 @@ void Pause() {
 }
 
 // Spins until `phase` is one of the two, for at most `spin`; then sleeps on the condition. A
-// `poll` that returns true ends the wait early (a signal for the caller).
-template <typename Poll>
+// sleep with a `poll` wakes now and then to ask it, and ends early when it says so (a signal for
+// the caller).
+using Poll = std::optional<bool (*)()>;
 int AwaitPhase(ReadAheadState& state, std::atomic<bool>& sleeping, int a, int b,
-               std::chrono::microseconds spin, Poll poll) {
+               std::chrono::microseconds spin, Poll poll = std::nullopt) {
   auto reached = [&] {
     const int now = state.phase.load(std::memory_order_acquire);
     return now == a || now == b;
@@ -76,8 +78,12 @@ int AwaitPhase(ReadAheadState& state, std::atomic<bool>& sleeping, int a, int b,
   std::unique_lock<std::mutex> guard(state.lock);
   sleeping.store(true);
   while (!reached()) {
+    if (!poll.has_value()) {
+      state.changed.wait(guard);
+      continue;
+    }
     state.changed.wait_for(guard, std::chrono::milliseconds(5));
-    if (!reached() && poll()) break;
+    if (!reached() && (*poll)()) break;
   }
   sleeping.store(false);
   return state.phase.load(std::memory_order_acquire);
@@ -125,8 +131,7 @@ void ReadInto(ReadAheadState& state) {
 void Serve(ReadAheadState& state) {
   constexpr std::chrono::microseconds kHelperSpin{200};
   for (;;) {
-    const int phase =
-        AwaitPhase(state, state.helperSleeping, kAsked, kStop, kHelperSpin, [] { return false; });
+    const int phase = AwaitPhase(state, state.helperSleeping, kAsked, kStop, kHelperSpin);
     if (phase == kStop) return;
     ReadInto(state);
     SetPhase(state, kDone, state.callerSleeping);
@@ -169,7 +174,7 @@ ReadAhead& ReadAhead::operator=(ReadAhead&& other) noexcept {
 ReadAhead::~ReadAhead() {
   if (!state || !state->thread.joinable()) return;
   // The helper finishes the read it is making, if any, and then sees the stop.
-  AwaitPhase(*state, state->callerSleeping, kIdle, kDone, kCallerSpin, [] { return false; });
+  AwaitPhase(*state, state->callerSleeping, kIdle, kDone, kCallerSpin);
   SetPhase(*state, kStop, state->helperSleeping);
   state->thread.join();
 }
@@ -222,7 +227,7 @@ void DropReadAhead(ReadAhead& ahead) {
   // no read in flight.
   if (!ahead.state || ahead.state->phase.load(std::memory_order_acquire) == kIdle) return;
   ReadAheadState& state = *ahead.state;
-  AwaitPhase(state, state.callerSleeping, kDone, kDone, kCallerSpin, [] { return false; });
+  AwaitPhase(state, state.callerSleeping, kDone, kDone, kCallerSpin);
   state.phase.store(kIdle);
 }
 
