@@ -123,6 +123,7 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
   if (records == 0) {
     // The block is not kept, so a later read looks at the file again.
     database.atEnd = true;
+    DropReadsAhead(database);
     return;
   }
   database.blockFirst = n;
@@ -133,6 +134,9 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
     ReadNextBlocksAhead(database, offset);
   } else {
     database.endsBefore = n + static_cast<std::int64_t>(records);
+    // A read past the end is of no use, and a finished scan leaves no read in flight: the file
+    // may be closed under the database next.
+    DropReadsAhead(database);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/failure.h"
@@ -193,8 +194,9 @@ TEST_F(DatabaseTest, ScansAndAppendsGoThroughLargeBlocks) {
 // Another program may cut the database or add to it while a scan holds blocks of it: the block
 // in memory keeps the bytes it was read with, the blocks the helpers read ahead hold the file as
 // it was then, and every block read later holds the file as it is now: its whole records only,
-// then the short read. A cut in the first blocks may come before or after the helpers read the
-// next two, so the scan then ends anywhere from the first block to the third, on zeros.
+// then the short read. A cut in the first blocks may come before, during or after the helpers'
+// reads of the next two, so the scan then ends anywhere from the first block to the third, and a
+// record read while the cut was made may hold zeros where the file no longer had its bytes.
 TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow) {
   constexpr std::int64_t kRecords = 40000;
   constexpr auto kBlock = static_cast<std::int64_t>(kScanBlockRecords);
@@ -220,8 +222,12 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow
     OpenDatabase(database);
     RecordRun first = ReadRecords(database, 1);
     ASSERT_EQ(first.count, kScanBlockRecords);
-    if (c.lengthDuringScan > kRecords * static_cast<std::int64_t>(kRecordSize)) {
-      WriteWholeFile(kDatabaseName, file.substr(0, static_cast<std::size_t>(c.lengthDuringScan)));
+    const bool cut = c.lengthDuringScan < kRecords * static_cast<std::int64_t>(kRecordSize);
+    if (!cut) {
+      // Added to, as another program appends: never cut on the way.
+      std::ofstream(kDatabaseName, std::ios::binary | std::ios::app)
+          << file.substr(kRecords * kRecordSize,
+                         static_cast<std::size_t>(c.lengthDuringScan) - kRecords * kRecordSize);
     } else {
       std::filesystem::resize_file(kDatabaseName, static_cast<std::uintmax_t>(c.lengthDuringScan));
     }
@@ -230,9 +236,14 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow
     std::int64_t n = static_cast<std::int64_t>(first.count) + 1;
     for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
       for (std::size_t i = 0; i < run.count; ++i, ++n) {
-        ASSERT_EQ(std::string(run.bytes + i * kRecordSize, kRecordSize),
-                  file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, kRecordSize))
-            << n;
+        const std::string read(run.bytes + i * kRecordSize, kRecordSize);
+        const std::string was =
+            file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, kRecordSize);
+        if (read == was) continue;
+        bool bytesOrZeros = cut;
+        for (std::size_t b = 0; b < kRecordSize; ++b)
+          bytesOrZeros = bytesOrZeros && (read[b] == was[b] || read[b] == '\0');
+        ASSERT_TRUE(bytesOrZeros) << n << ": " << read;
       }
     }
     EXPECT_GE(n - 1, c.lastRecordAtLeast);

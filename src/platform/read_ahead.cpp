@@ -1,5 +1,6 @@
 #include "platform/read_ahead.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -172,11 +173,16 @@ ReadAhead& ReadAhead::operator=(ReadAhead&& other) noexcept {
 }
 
 ReadAhead::~ReadAhead() {
-  if (!state || !state->thread.joinable()) return;
+  if (!state) return;
+  if (!state->thread.joinable()) {
+    if (state->fd >= 0) close(state->fd);
+    return;
+  }
   // The helper finishes the read it is making, if any, and then sees the stop.
   AwaitPhase(*state, state->callerSleeping, kIdle, kDone, kCallerSpin);
   SetPhase(*state, kStop, state->helperSleeping);
   state->thread.join();
+  if (state->fd >= 0) close(state->fd);
 }
 
 bool StartReadAhead(ReadAhead& ahead, FileId file, std::int64_t offset, char* buffer,
@@ -184,15 +190,19 @@ bool StartReadAhead(ReadAhead& ahead, FileId file, std::int64_t offset, char* bu
   // Bytes still buffered belong to the file as this program sees it.
   FlushFile(file);
   const OpenSlot& slot = SlotOf(file);
-  const int fd = slot.fd;
-  const bool regularFile = !slot.isStream;
   if (!ahead.state) ahead.state = std::make_unique<ReadAheadState>();
   ReadAheadState& state = *ahead.state;
   DropReadAhead(ahead);
+  if (state.file != file || state.fd < 0) {
+    // The helper reads through a descriptor of its own, so that closing the file (every file
+    // closed by the menu or the error trap) never pulls one from under a read in flight.
+    if (state.fd >= 0) close(state.fd);
+    state.file = file;
+    state.fd = fcntl(slot.fd, F_DUPFD_CLOEXEC, 0);
+    if (state.fd < 0) return false;  // no descriptor to be had: the caller reads for itself
+  }
   if (!state.thread.joinable() && !StartThread(state)) return false;
-  state.file = file;
-  state.fd = fd;
-  state.regularFile = regularFile;
+  state.regularFile = !slot.isStream;
   state.job = {offset, buffer};
   state.size = size;
   SetPhase(state, kAsked, state.helperSleeping);
