@@ -25,6 +25,7 @@ void ForgetBlock(TransferDatabase& database) {
   database.blockFirst = 0;
   database.blockRecords = 0;
   database.blockBytes = nullptr;
+  database.currentSifted = nullptr;
 }
 
 bool InBlock(const TransferDatabase& database, std::int64_t n) {
@@ -57,14 +58,45 @@ ReadAhead* ReadingAt(TransferDatabase& database, std::int64_t offset) {
 
 // The bytes of the block from `offset`, in `database.current`: the ones read ahead when a helper
 // read that block, read now otherwise. Returns how many there are.
+int SlotOfBlock(const TransferDatabase& database, const char* block) {
+  for (int i = 0; i < TransferDatabase::kBlocks; ++i)
+    if (database.blocks[i].get() == block) return i;
+  return 0;
+}
+
 std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset) {
+  database.currentSifted = nullptr;
   if (ReadAhead* ahead = ReadingAt(database, offset)) {
     database.current = ReadAheadInFlight(*ahead)->buffer;
-    return CollectReadAhead(*ahead);
+    const std::size_t got = CollectReadAhead(*ahead);
+    const TransferDatabase::SiftedBlock& sifted =
+        database.sifted[SlotOfBlock(database, database.current)];
+    if (sifted.done) database.currentSifted = &sifted;
+    return got;
   }
   DropReadsAhead(database);
   database.current = Block(database, 0);
   return ReadFileAt(database.file, offset, database.current, kBlockBytes);
+}
+
+// In the helper thread, once it has read a block.
+void SiftRead(const char* bytes, std::size_t got, void* context) {
+  auto& sifted = *static_cast<TransferDatabase::SiftedBlock*>(context);
+  sifted.count = sifted.sift.sift(bytes, got / kRecordSize, sifted.sift.context, sifted.hits.get());
+  sifted.done = true;
+}
+
+void StartBlockRead(TransferDatabase& database, ReadAhead& ahead, std::int64_t offset,
+                    char* block) {
+  ReadAheadThen then;
+  TransferDatabase::SiftedBlock& sifted = database.sifted[SlotOfBlock(database, block)];
+  sifted.done = false;
+  if (database.sift.sift != nullptr) {
+    if (!sifted.hits) sifted.hits = std::make_unique<std::uint16_t[]>(kScanBlockRecords);
+    sifted.sift = database.sift;
+    then = {SiftRead, &sifted};
+  }
+  StartReadAhead(ahead, database.file, offset, block, kBlockBytes, then);
 }
 
 // A block no helper is reading into, and not the current one.
@@ -90,7 +122,7 @@ void ReadNextBlocksAhead(TransferDatabase& database, std::int64_t offset) {
     for (ReadAhead& ahead : database.ahead) {
       if (ReadAheadInFlight(ahead) != nullptr) continue;
       char* block = FreeBlockOf(database);
-      if (block != nullptr) StartReadAhead(ahead, database.file, next, block, kBlockBytes);
+      if (block != nullptr) StartBlockRead(database, ahead, next, block);
       break;
     }
   }
@@ -170,7 +202,17 @@ RecordRun ReadRecords(TransferDatabase& database, std::int64_t n) {
     database.atEnd = false;
   }
   const std::size_t at = static_cast<std::size_t>(n - database.blockFirst);
-  return {database.blockBytes + at * kRecordSize, database.blockRecords - at};
+  RecordRun run{database.blockBytes + at * kRecordSize, database.blockRecords - at};
+  if (at == 0 && database.currentSifted != nullptr) {
+    run.hits = database.currentSifted->hits.get();
+    run.hitCount = database.currentSifted->count;
+  }
+  return run;
+}
+
+void SiftBlocks(TransferDatabase& database, RecordSift sift) {
+  DropReadsAhead(database);
+  database.sift = sift;
 }
 
 // Every read up to the short one, a block at a time.
@@ -195,6 +237,8 @@ void CloseDatabase(TransferDatabase& database) {
   for (ReadAhead& ahead : database.ahead) ahead = ReadAhead();
   for (auto& block : database.blocks) block.reset();
   database.current = nullptr;
+  database.currentSifted = nullptr;
+  database.sift = {};
   CloseFile(file);
 }
 

@@ -24,6 +24,18 @@ inline constexpr const char* kLogFileNames[] = {"DOWNLOAD.TXT", "DOWNLOAD.$$$", 
 // tests and the next two, which helper threads read meanwhile.
 inline constexpr std::size_t kScanBlockRecords = 5600;
 
+// A test of records that the helper threads apply to each block they read ahead, so that a scan
+// meets the block's records that pass it already listed. sift(records, count, context, hits)
+// writes the indexes of the records that pass, in order, and returns how many. It runs in a
+// helper thread while the scan goes on, so it must not throw and may read only `context`, which
+// stays unchanged while it is set.
+struct RecordSift {
+  std::size_t (*sift)(const char* records, std::size_t count, const void* context,
+                      std::uint16_t* hits) = nullptr;
+  const void* context = nullptr;
+};
+static_assert(kScanBlockRecords <= 65536, "a block's record indexes fit 16 bits");
+
 struct TransferDatabase {
   FileId file = kNoFile;
   // What the last read that came up short found, zero-filled: a scan makes its last pass over it.
@@ -40,6 +52,17 @@ struct TransferDatabase {
   std::unique_ptr<char, FreeBlock> blocks[kBlocks];
   char* current = nullptr;  // the block blockBytes lies in
   ReadAhead ahead[kBlocks - 1];
+  // The sift of the blocks read ahead, and what it found in each buffer: `done` once the helper
+  // sifted the block it read into that buffer.
+  RecordSift sift;
+  struct SiftedBlock {
+    RecordSift sift;
+    std::unique_ptr<std::uint16_t[]> hits;
+    std::size_t count = 0;
+    bool done = false;
+  };
+  SiftedBlock sifted[kBlocks];
+  const SiftedBlock* currentSifted = nullptr;  // of the current block, when it was sifted
   const char* blockBytes = nullptr;
   std::int64_t blockFirst = 0;
   std::size_t blockRecords = 0;
@@ -54,11 +77,18 @@ void OpenDatabase(TransferDatabase& database);
 struct RecordRun {
   const char* bytes = nullptr;  // count x 62 bytes
   std::size_t count = 0;
+  // The indexes of the records from `bytes` that passed the sift, when a helper sifted the block
+  // and the run starts at its first record; null otherwise.
+  const std::uint16_t* hits = nullptr;
+  std::size_t hitCount = 0;
 };
 // The records of the block from record n on (n >= 1), reading the block when n is not in it, so
 // that a scan tests records where they lie. A read that came up short gives no records: AtEnd is
 // then true and shortRecord holds what it found.
 RecordRun ReadRecords(TransferDatabase& database, std::int64_t n);
+// Sets the sift of the blocks read from now on, or clears it with an empty one; the reads in
+// flight are waited for and dropped first, so none still uses the last one.
+void SiftBlocks(TransferDatabase& database, RecordSift sift);
 // Writes `record` as record n, extending the file when n lies past its end.
 void WriteRecord(TransferDatabase& database, std::int64_t n, const TransferRecord& record);
 inline bool AtEnd(const TransferDatabase& database) {

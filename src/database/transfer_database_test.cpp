@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "testing/failure_capture.h"
@@ -305,6 +306,52 @@ TEST_F(DatabaseTest, AFailedReadAheadIsRaisedWhereTheScanReachesIt) {
     }
     CloseDatabase(database);
   }
+}
+
+// A scan with a sift meets the blocks the helpers read ahead with the records that pass it
+// listed, in order, partial last block included; a block the scan read for itself (the first)
+// has no list, and a run from inside a block none. Named Threaded* for the ThreadSanitizer build.
+std::size_t SiftMultiplesOfSeven(const char* records, std::size_t count, const void* context,
+                                 std::uint16_t* hits) {
+  const char mark = *static_cast<const char*>(context);
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (records[i * kRecordSize] == mark) hits[found++] = static_cast<std::uint16_t>(i);
+  return found;
+}
+
+using ThreadedDatabaseSift = DatabaseTest;
+
+TEST_F(ThreadedDatabaseSift, BlocksReadAheadComeWithTheirHitsListed) {
+  constexpr std::int64_t kRecords = 4 * static_cast<std::int64_t>(kScanBlockRecords) + 123;
+  std::string file;
+  for (std::int64_t n = 1; n <= kRecords; ++n) file += Record(n % 7 == 0 ? '7' : '-');
+  WriteWholeFile(kDatabaseName, file + "part");
+  const char mark = '7';
+  OpenDatabase(database);
+  SiftBlocks(database, {&SiftMultiplesOfSeven, &mark});
+  std::int64_t n = 1;
+  int listed = 0;
+  for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
+    std::vector<std::int64_t> expected;
+    for (std::size_t i = 0; i < run.count; ++i)
+      if ((n + static_cast<std::int64_t>(i)) % 7 == 0) expected.push_back(n + i);
+    if (n == 1) {
+      EXPECT_EQ(run.hits, nullptr);
+    } else {
+      ASSERT_NE(run.hits, nullptr) << n;
+      std::vector<std::int64_t> got;
+      for (std::size_t h = 0; h < run.hitCount; ++h) got.push_back(n + run.hits[h]);
+      EXPECT_EQ(got, expected) << n;
+      ++listed;
+      EXPECT_EQ(ReadRecords(database, n + 1).hits, nullptr);
+    }
+    n += static_cast<std::int64_t>(run.count);
+  }
+  EXPECT_EQ(n, kRecords + 1);
+  EXPECT_EQ(listed, 4);
+  EXPECT_EQ(ShortRecordBytes(database), "part" + std::string(kRecordSize - 4, '\0'));
+  SiftBlocks(database, {});
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ struct ReadAheadState {
   bool regularFile = false;
   ReadAheadJob job{0, nullptr};
   std::size_t size = 0;
+  ReadAheadThen then;
   std::size_t got = 0;
   int error = 0;
 };
@@ -135,6 +136,8 @@ void Serve(ReadAheadState& state) {
     const int phase = AwaitPhase(state, state.helperSleeping, kAsked, kStop, kHelperSpin);
     if (phase == kStop) return;
     ReadInto(state);
+    if (state.error == 0 && state.then.run != nullptr)
+      state.then.run(state.job.buffer, state.got, state.then.context);
     SetPhase(state, kDone, state.callerSleeping);
   }
 }
@@ -186,7 +189,7 @@ ReadAhead::~ReadAhead() {
 }
 
 bool StartReadAhead(ReadAhead& ahead, FileId file, std::int64_t offset, char* buffer,
-                    std::size_t size) {
+                    std::size_t size, ReadAheadThen then) {
   // Bytes still buffered belong to the file as this program sees it.
   FlushFile(file);
   const OpenSlot& slot = SlotOf(file);
@@ -205,6 +208,7 @@ bool StartReadAhead(ReadAhead& ahead, FileId file, std::int64_t offset, char* bu
   state.regularFile = !slot.isStream;
   state.job = {offset, buffer};
   state.size = size;
+  state.then = then;
   SetPhase(state, kAsked, state.helperSleeping);
   return true;
 }

@@ -27,11 +27,19 @@ struct ReadAhead {
   ~ReadAhead();  // waits for a read in flight and ends the thread
 };
 
+// Work the helper does on the bytes once they are read, still ahead of the caller: run(bytes, got,
+// context) after a read that did not fail. It must not throw, and it may touch only what the
+// caller leaves alone until the read is collected.
+struct ReadAheadThen {
+  void (*run)(const char* bytes, std::size_t got, void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // Starts reading up to `size` bytes at `offset` of `file` into `buffer`, which the caller leaves
 // alone until the read is collected or dropped. False, with nothing started, when no thread can
 // be had: the caller then reads for itself.
 bool StartReadAhead(ReadAhead& ahead, FileId file, std::int64_t offset, char* buffer,
-                    std::size_t size);
+                    std::size_t size, ReadAheadThen then = {});
 // The read in flight or done and not yet collected, or null.
 struct ReadAheadJob {
   std::int64_t offset;

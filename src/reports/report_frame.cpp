@@ -175,6 +175,26 @@ template <typename Test>
   return record;
 }
 
+// The records of a block that pass a test that keeps no state from record to record: what the
+// helper threads that read the blocks ahead run on each (the scan then only lists the hits).
+template <typename Test>
+std::size_t SiftWith(const char* records, std::size_t count, const void* context,
+                     std::uint16_t* hits) {
+  const Test test = *static_cast<const Test*>(context);
+  std::size_t found = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    hits[found] = static_cast<std::uint16_t>(i);
+    found += test(records + i * kRecordSize) ? 1 : 0;
+  }
+  return found;
+}
+
+// The sift is set for one scan: its test goes with the scan.
+struct SiftForScan {
+  TransferDatabase& database;
+  ~SiftForScan() { SiftBlocks(database, {}); }
+};
+
 // Block by block. Where the keyboard is not read, nothing but the dots shows on the screen during
 // the scan (the hit lines go to the printer or the file), so a block's dots go on together after
 // its records: the screen is the same at every repaint.
@@ -184,6 +204,11 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
   const PassSteps steps = PassStepsOf(listing);
   const bool keysRead = steps.scrollPause || steps.swallowKeys;
   const bool dots = steps.dotBeforeRead || steps.dotAfterRead || steps.dotAtEndOfPass;
+  // A test that reads the clock per block (today's) runs here, where the clock is read.
+  SiftForScan siftForScan{database};
+  if constexpr (!requires { test.NewBlock(); }) {
+    if (!keysRead) SiftBlocks(database, {&SiftWith<Test>, &test});
+  }
   while (!AtEnd(database)) {
     const RecordRun block = ReadRecords(database, run.recordNumber);
     if (block.count == 0) {
@@ -202,9 +227,14 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
       continue;
     }
     StartBlock(test);
-    for (const char* record = NextHit(block.bytes, end, test); record != end;
-         record = NextHit(record + kRecordSize, end, test)) {
-      HitLine(console, style, out, run, record);
+    if (block.hits != nullptr) {
+      for (std::size_t i = 0; i < block.hitCount; ++i)
+        HitLine(console, style, out, run, block.bytes + block.hits[i] * kRecordSize);
+    } else {
+      for (const char* record = NextHit(block.bytes, end, test); record != end;
+           record = NextHit(record + kRecordSize, end, test)) {
+        HitLine(console, style, out, run, record);
+      }
     }
     run.recordNumber += static_cast<std::int64_t>(block.count);
     if (dots) PrintDots(console, block.count);
