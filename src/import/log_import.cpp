@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "console/screen_helpers.h"
 #include "database/import_journal.h"
@@ -128,7 +129,7 @@ void DeleteLog(ImportFiles& files) {
 // The archive takes the log's lines, each ended by CR LF, as nearly every line already stands in
 // the log: a run of such lines goes to the archive straight from the reader's buffer, without a
 // copy, and only a line that stands otherwise (a lone CR, an end mark, NUL bytes, the file's end,
-// a line across two reads) is copied on its own.
+// a line across two reads) is copied on its own, and so is a short run.
 struct ArchiveRun {
   FileId archive = kNoFile;
   const TextReader* reader = nullptr;
@@ -136,10 +137,18 @@ struct ArchiveRun {
   std::size_t to = 0;
 };
 
+// A shorter run is copied after the buffered bytes instead: a log where many lines stand
+// otherwise still costs a write per large piece, not one per line.
+constexpr std::size_t kShortestRunWrittenThrough = 64 * 1024;
+
 void WriteRun(ArchiveRun& run) {
-  if (run.to > run.from) {
-    WriteThrough(run.archive,
-                 std::string_view(run.reader->buffer).substr(run.from, run.to - run.from));
+  const std::string_view bytes =
+      std::string_view(run.reader->buffer).substr(run.from, run.to - run.from);
+  if (bytes.size() >= kShortestRunWrittenThrough) {
+    WriteThrough(run.archive, bytes);
+  } else if (!bytes.empty()) {
+    std::memcpy(WriteRoom(run.archive, bytes.size()), bytes.data(), bytes.size());
+    KeepWritten(run.archive, bytes.size());
   }
   run.from = run.to = 0;
 }

@@ -270,6 +270,20 @@ TEST_F(ImportTest, LinesAtTheEdgesOfTheReadsArriveWhole) {
   }
 }
 
+// Lines that are copied to the archive, with short runs of clean lines between them, still go to
+// the disk in large pieces, in their order.
+TEST_F(ImportTest, ManyCopiedLinesStillGoThroughLargeBuffers) {
+  std::vector<std::string> lines = Filler(3 << 20, 0);
+  std::string log;
+  for (std::size_t i = 0; i < lines.size(); ++i) log += lines[i] + (i % 3 == 0 ? "\r" : "\r\n");
+  WriteWholeFile(board.log, log);
+  InjectFileFault(0, 0);
+  ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
+  EXPECT_LT(FileOperationCount(), 200);
+  EXPECT_TRUE(ReadWholeFile(board.archive) == ArchiveFor(lines));
+  EXPECT_TRUE(ReadWholeFile(kDatabaseName) == RecordsFor(lines));
+}
+
 // Lines that arrive while the import runs: a writer that still holds the log open adds to the
 // claimed file, which is read until it stops growing; a transfer that opens the log afresh starts
 // a new log, which stays for the next import.
