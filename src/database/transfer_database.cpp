@@ -186,7 +186,10 @@ void WriteRecord(TransferDatabase& database, std::int64_t n, const TransferRecor
   // Appends follow one another at the write position and so collect in the file's write buffer;
   // only a jump elsewhere writes out what is buffered first.
   if (WritePosition(database.file) != offset) SetWritePosition(database.file, offset);
-  WriteFile(database.file, std::string_view(record.bytes.data(), kRecordSize));
+  // Laid into the write buffer's room, which never outgrows the buffer's size: an append past it
+  // would have the buffer reallocated at twice that size.
+  std::memcpy(WriteRoom(database.file, kRecordSize), record.bytes.data(), kRecordSize);
+  KeepWritten(database.file, kRecordSize);
   // The blocks may hold the old bytes of this record, and the file may now go on past them.
   DropReadsAhead(database);
   database.endsBefore = 0;

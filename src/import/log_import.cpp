@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "console/screen_helpers.h"
 #include "database/import_journal.h"
@@ -125,12 +126,62 @@ void DeleteLog(ImportFiles& files) {
   RemoveJournal();
 }
 
+// The archive takes the log's lines, each ended by CR LF, as nearly every line already stands in
+// the log: a run of such lines goes to the archive straight from the reader's buffer, without a
+// copy, and only a line that stands otherwise (a lone CR, an end mark, NUL bytes, the file's end,
+// a line across two reads) is copied on its own, and so is a short run.
+struct ArchiveRun {
+  FileId archive = kNoFile;
+  const TextReader* reader = nullptr;
+  std::size_t from = 0;  // the run's bytes in the reader's buffer
+  std::size_t to = 0;
+};
+
+// A shorter run is copied after the buffered bytes instead: a log where many lines stand
+// otherwise still costs a write per large piece, not one per line.
+constexpr std::size_t kShortestRunWrittenThrough = 64 * 1024;
+
+void WriteRun(ArchiveRun& run) {
+  const std::string_view bytes =
+      std::string_view(run.reader->buffer).substr(run.from, run.to - run.from);
+  if (bytes.size() >= kShortestRunWrittenThrough) {
+    WriteThrough(run.archive, bytes);
+  } else if (!bytes.empty()) {
+    std::memcpy(WriteRoom(run.archive, bytes.size()), bytes.data(), bytes.size());
+    KeepWritten(run.archive, bytes.size());
+  }
+  run.from = run.to = 0;
+}
+
+// After `line` was read: it joins the run when its bytes and its CR LF lie in the buffer right
+// behind the run's; otherwise the run is written and the line copied after it.
+void ArchiveLine(ArchiveRun& run, OutputChannel& archive, Console& console, std::string_view line) {
+  const TextReader& reader = *run.reader;
+  const char* bytes = reader.buffer.data();
+  // Compared as addresses: a line copied to the scratch string lies in another object.
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(line.data());
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(bytes);
+  const std::size_t start = at >= base ? static_cast<std::size_t>(at - base) : reader.buffer.size();
+  if (start + line.size() < reader.buffer.size() && reader.position == start + line.size() + 2 &&
+      bytes[start + line.size() + 1] == '\n') {
+    if (start != run.to) {
+      WriteRun(run);
+      run.from = start;
+    }
+    run.to = reader.position;
+    return;
+  }
+  WriteRun(run);
+  PrintWholeLine(console, archive, line);
+}
+
 // The order of effects is: a line goes to the archive, then its record to the database, and both
-// before the next line is read. Both files collect these writes in large buffers, which reach the
-// disk when full and are synced (archive first) before the log is deleted. The buffering cannot
-// show in the end: a failure at any point cuts both files back to what they were before this
-// import and keeps the log, so an import is stored completely or not at all. A kill cannot cut
-// anything back; the journal lets the next import do it.
+// before the next line is read. Both files collect these writes in large pieces (the archive's
+// lines mostly in the reader's buffer), which reach the disk when full and are synced (archive
+// first) before the log is deleted. The buffering cannot show in the end: a failure at any point
+// cuts both files back to what they were before this import and keeps the log, so an import is
+// stored completely or not at all. A kill cannot cut anything back; the journal lets the next
+// import do it.
 void ImportLines(Console& console, ImportFiles& files, const std::string& directory) {
   SetCursor(console, 8, 1);
   PrintItem(console, "Working...", NewLine);
@@ -148,19 +199,27 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   // An empty log is input past the end of the file: named as the log, not as the claimed file,
   // which has its old name back by the time the diagnostic is read.
   if (TextAtEnd(reader)) RaiseReadPastEnd(files.log.logGiven, files.log.logName);
+  ArchiveRun run{files.archive.file, &reader};
+  reader.beforeRefill = [&run] { WriteRun(run); };
+  // The run lives in this call only: a failure must not leave the reader pointing at it.
+  struct ForgetRun {
+    TextReader& reader;
+    ~ForgetRun() { reader.beforeRefill = nullptr; }
+  } forgetRun{reader};
   LogEcho echo;
   std::string scratch;
   TransferRecord record;
   do {
     do {
       const std::string_view line = ReadTextLineView(reader, scratch);
-      PrintWholeLine(console, files.archive, line);
+      ArchiveLine(run, files.archive, console, line);
       EchoLine(console, echo, line);
       SetRecordFromLogLine(record, line);
       WriteRecord(files.database, next, record);
       ++next;
     } while (!TextAtEnd(reader));
     FlushEcho(console, echo);
+    WriteRun(run);
     SyncFile(files.archive.file);
     SyncFile(files.database.file);
     // A writer that still held the log open may have added lines meanwhile: they are read too.

@@ -211,6 +211,79 @@ TEST_F(ImportTest, BadInputImportsByTheLineRules) {
   }
 }
 
+// Clean lines of exactly `bytes` bytes in all, each ended by CR LF.
+std::vector<std::string> Filler(std::size_t bytes, int first) {
+  constexpr std::size_t kLine = 60;  // without its CR LF
+  std::vector<std::string> lines;
+  while (bytes > 0) {
+    std::string line = "(D),U" + std::to_string(first++) + ",03-15-2026,09:05,F.ZIP,B,1,2";
+    const std::size_t size = bytes >= 2 * (kLine + 2) ? kLine : bytes - 2;
+    line.resize(size, 'x');
+    lines.push_back(line);
+    bytes -= size + 2;
+  }
+  return lines;
+}
+
+// The archive is written straight from the log's read buffer where a line stands there as the
+// archive takes it, and copied where it does not: the lines around the edges of the 1 MiB reads,
+// and copied lines between runs of clean ones, still give the archive and the database exactly.
+TEST_F(ImportTest, LinesAtTheEdgesOfTheReadsArriveWhole) {
+  constexpr std::ptrdiff_t kRead = 1 << 20;
+  struct Case {
+    const char* name;
+    std::string piece;
+    std::ptrdiff_t start;  // where the piece starts, from the first byte of the second read
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF across the edge", "(D),A\r\n(U),B\r\n", -6, {"(D),A", "(U),B"}},
+      {"a line across the edge", "(D),ACROSS\r\n", -5, {"(D),ACROSS"}},
+      {"a line ending right at the edge", "(D),A\r\n(U),B\r\n", -7, {"(D),A", "(U),B"}},
+      {"a lone CR at the edge", "(D),A\r(U),B\r\n", -6, {"(D),A", "(U),B"}},
+      {"an end mark at the edge", "(D),A\x1a\r\n(U),B\r\n", -6, {"(D),A", "(U),B"}},
+      {"NUL bytes and marks before the edge",
+       std::string("(D),A\0B\r\n\x1a\0(U),C\r\n", 18),
+       -200,
+       {"(D),AB", "(U),C"}},
+      {"a lone LF before the edge", "(D),A\nB\r\n(U),C\r\n", -300, {"(D),A\nB", "(U),C"}},
+      {"copied lines in the second read",
+       "(D),A\r\n(U),B\r(D),C\nD\r\n",
+       0,
+       {"(D),A", "(U),B", "(D),C\nD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = Filler(static_cast<std::size_t>(kRead + c.start), 0);
+    std::string log = ArchiveFor(lines) + c.piece;
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    const std::vector<std::string> after = Filler(20000, 100000);
+    log += ArchiveFor(after) + "(D),LAST WITHOUT AN END";
+    lines.insert(lines.end(), after.begin(), after.end());
+    lines.push_back("(D),LAST WITHOUT AN END");
+    WriteWholeFile(kDatabaseName, "");
+    WriteWholeFile(board.archive, "");
+    WriteWholeFile(board.log, log);
+    ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
+    // Compared whole, but not printed: a megabyte of difference says nothing.
+    EXPECT_TRUE(ReadWholeFile(board.archive) == ArchiveFor(lines));
+    EXPECT_TRUE(ReadWholeFile(kDatabaseName) == RecordsFor(lines));
+  }
+}
+
+// Lines that are copied to the archive, with short runs of clean lines between them, still go to
+// the disk in large pieces, in their order.
+TEST_F(ImportTest, ManyCopiedLinesStillGoThroughLargeBuffers) {
+  std::vector<std::string> lines = Filler(3 << 20, 0);
+  std::string log;
+  for (std::size_t i = 0; i < lines.size(); ++i) log += lines[i] + (i % 3 == 0 ? "\r" : "\r\n");
+  WriteWholeFile(board.log, log);
+  InjectFileFault(0, 0);
+  ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
+  EXPECT_LT(FileOperationCount(), 200);
+  EXPECT_TRUE(ReadWholeFile(board.archive) == ArchiveFor(lines));
+  EXPECT_TRUE(ReadWholeFile(kDatabaseName) == RecordsFor(lines));
+}
+
 // Lines that arrive while the import runs: a writer that still holds the log open adds to the
 // claimed file, which is read until it stops growing; a transfer that opens the log afresh starts
 // a new log, which stays for the next import.

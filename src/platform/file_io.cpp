@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,29 @@ std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_v
   });
 }
 
+// `first` and then `second` at `offset` of a disk file, in one call while the file takes both;
+// returns how many were written before a failure, with errno set, or all of them.
+std::size_t WriteTwoAt(const OpenSlot& slot, std::int64_t offset, std::string_view first,
+                       std::string_view second) {
+  std::size_t done = 0;
+  while (done < first.size()) {
+    if (done > 0) CheckInterrupt();
+    iovec pieces[2] = {{const_cast<char*>(first.data() + done), first.size() - done},
+                       {const_cast<char*>(second.data()), second.size()}};
+    const long n = CountedCall([&] { return pwritev(slot.fd, pieces, 2, offset + done); });
+    if (n == -1) return done;
+    if (n == 0) {
+      errno = ENOSPC;
+      return done;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  const std::size_t left = first.size() + second.size() - done;
+  if (left == 0) return done;
+  if (done > 0) CheckInterrupt();
+  return done + WriteSlotAt(slot, offset + done, second.substr(second.size() - left));
+}
+
 // Bytes a file collects before they are handed to the disk ahead of its sync.
 constexpr std::int64_t kWritebackBytes = 4 << 20;
 
@@ -47,8 +71,11 @@ void RequireWritable(const OpenSlot& slot) {
 
 }  // namespace
 
-void FlushSlot(OpenSlot& slot) {
-  if (slot.pending.empty()) return;
+namespace {
+
+// Writes `bytes`, and `more` after them, where the buffered bytes land and moves that place past
+// what was written; returns how many were written, with `error` set when that is not all.
+std::size_t LandBytes(OpenSlot& slot, std::string_view bytes, std::string_view more, int& error) {
   if (slot.cutAt >= 0) {
     // The end mark and the bytes behind it go before the first new byte lands. Looked for again:
     // another program appending to the same file may have cut it meanwhile.
@@ -62,17 +89,27 @@ void FlushSlot(OpenSlot& slot) {
   }
   std::size_t done = 0;
   try {
-    done = WriteSlotAt(slot, slot.pendingStart, slot.pending);
+    done = more.empty() ? WriteSlotAt(slot, slot.pendingStart, bytes)
+                        : WriteTwoAt(slot, slot.pendingStart, bytes, more);
   } catch (const Failure&) {
     // Interrupted by a signal: closing must not block on the same write again.
     slot.pending.clear();
     slot.abandoned = true;
     throw;
   }
-  int error = errno;
-  slot.pending.erase(0, done);
+  error = errno;
   StartWriteback(slot, slot.pendingStart, slot.pendingStart + static_cast<std::int64_t>(done));
   slot.pendingStart += done;
+  return done;
+}
+
+}  // namespace
+
+void FlushSlot(OpenSlot& slot) {
+  if (slot.pending.empty()) return;
+  int error = 0;
+  const std::size_t done = LandBytes(slot, slot.pending, {}, error);
+  slot.pending.erase(0, done);
   if (!slot.pending.empty()) RaiseFileFailure(FileOp::kWrite, error, slot);
 }
 
@@ -93,6 +130,31 @@ void WriteFile(FileId file, std::string_view bytes) {
     slot.pending.append(PrinterBytes(slot.charset, bytes));
   }
   if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
+}
+
+void WriteThrough(FileId file, std::string_view bytes) {
+  OpenSlot& slot = SlotOf(file);
+  RequireWritable(slot);
+  if (slot.isStream || slot.charset != PrinterCharset::kCp437) {
+    WriteFile(file, bytes);
+    return;
+  }
+  // The buffered bytes and these go in one call.
+  int error = 0;
+  const std::size_t buffered = slot.pending.size();
+  const std::size_t done = LandBytes(slot, slot.pending, bytes, error);
+  if (done == buffered + bytes.size()) {
+    slot.pending.clear();
+    return;
+  }
+  // As buffered writes would: what did not reach the file stays buffered.
+  if (done < buffered) {
+    slot.pending.erase(0, done);
+    slot.pending.append(bytes);
+  } else {
+    slot.pending.assign(bytes.substr(done - buffered));
+  }
+  RaiseFileFailure(FileOp::kWrite, error, slot);
 }
 
 void WriteInLargePieces(FileId file, std::size_t bytes) {

@@ -147,6 +147,11 @@ void WriteFile(FileId file, std::string_view bytes);
 // while a listing runs.
 inline constexpr std::size_t kLargePieceBytes = 1 << 20;
 void WriteInLargePieces(FileId file, std::size_t bytes = kLargePieceBytes);
+// Appends `bytes` after the buffered ones without copying them into the buffer: what is buffered
+// and `bytes` are written at once. For a caller whose bytes already lie in a large
+// buffer of its own. A pipe or device, or a printer that converts its bytes, takes them as
+// WriteFile does.
+void WriteThrough(FileId file, std::string_view bytes);
 // Room for up to `size` bytes at the end of the write buffer, for a caller that builds its bytes
 // where they are written; KeepWritten(file, used) then keeps the first `used` of them (0: none).
 // Nothing else may be done with the file in between.

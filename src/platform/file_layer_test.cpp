@@ -182,6 +182,58 @@ TEST_F(FileLayer, LargePiecesCollectAMegabyteBeforeTheyAreWritten) {
   }
 }
 
+// Bytes handed over from the caller's own buffer land after the buffered ones, in order, also where
+// appended text first cuts an end mark; a pipe takes them as any write.
+TEST_F(FileLayer, BytesWrittenThroughFollowTheBufferedOnes) {
+  struct {
+    const char* name;
+    std::string before;  // empty: no file
+    std::string buffered;
+    std::string after;  // written once the bytes went through
+    std::string file;
+  } cases[] = {
+      {"nothing buffered", "", "", "", "two"},
+      {"between buffered bytes", "", "one ", " three", "one two three"},
+      {"an end mark, nothing buffered", "abc\x1ajunk", "", "", "abctwo"},
+      {"an end mark, bytes buffered", "abc\x1ajunk", "one ", " three", "abcone two three"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Path("DOWNLOAD.OLD"));
+    if (!c.before.empty()) WriteWholeFile(Path("DOWNLOAD.OLD"), c.before);
+    FileId file = OpenFile(Path("DOWNLOAD.OLD"), OpenMode::kAppendText);
+    WriteInLargePieces(file);
+    WriteFile(file, c.buffered);
+    WriteThrough(file, "two");
+    EXPECT_EQ(ReadWholeFile(Path("DOWNLOAD.OLD")),
+              c.file.substr(0, c.file.size() - c.after.size()));
+    WriteFile(file, c.after);
+    CloseFile(file);
+    EXPECT_EQ(ReadWholeFile(Path("DOWNLOAD.OLD")), c.file);
+  }
+  FileId pipe = OpenPipe("cat > " + Path("piped"));
+  WriteFile(pipe, "one ");
+  WriteThrough(pipe, "two");
+  CloseFile(pipe);
+  EXPECT_EQ(ReadWholeFile(Path("piped")), "one two");
+}
+
+// A write that fails keeps what did not land buffered, as a failed flush does.
+TEST_F(FileLayer, AFailedWriteThroughKeepsItsBytesForTheNextFlush) {
+  for (const std::string buffered : {"", "one "}) {
+    SCOPED_TRACE(buffered);
+    fs::remove(Path("data"));
+    FileId file = OpenFile(Path("data"), OpenMode::kReadWrite);
+    WriteFile(file, buffered);
+    InjectFileFault(1, ENOSPC);
+    EXPECT_EQ(FailureOf([&] { WriteThrough(file, "two"); }), kDiskFull);
+    EXPECT_EQ(fs::file_size(Path("data")), 0u);
+    FlushFile(file);
+    CloseFile(file);
+    EXPECT_EQ(ReadWholeFile(Path("data")), buffered + "two");
+  }
+}
+
 TEST_F(FileLayer, WrongDirectionIsABadFileMode) {
   WriteWholeFile(Path("in.txt"), "text");
   FileId in = OpenFile(Path("in.txt"), OpenMode::kRead);

@@ -26,6 +26,7 @@ bool HaveByte(TextReader& reader) {
   // A log may hold gigabytes of NUL bytes (a sparse hole) or never end (a device): a signal
   // is looked at before every read.
   CheckInterrupt();
+  if (reader.beforeRefill) reader.beforeRefill();
   reader.offset += static_cast<std::int64_t>(reader.buffer.size());
   reader.buffer.resize(kReadSize);
   reader.position = 0;

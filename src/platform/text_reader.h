@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ struct TextReader {
   // For a file that another program may still be writing: a last line without its end is only
   // taken once the file has stopped growing, so that a line is never cut in two.
   bool wholeLines = false;
+  // Called before the buffer's bytes are replaced by the next read, for a caller that uses views
+  // into the buffer beyond the next line (the import writes its archive straight from them).
+  std::function<void()> beforeRefill;
 };
 
 TextReader OpenTextReader(FileId file);
