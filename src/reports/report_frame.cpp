@@ -257,6 +257,8 @@ void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
     constexpr std::size_t kListingPieceBytes = 256 * 1024;
     const FileId file = OpenFile(run.fileName, OpenMode::kAppendText, options);
     WriteInLargePieces(file, kListingPieceBytes);
+    // A long listing's disk writes run beside the scan.
+    WriteBehindFile(file);
     AttachChannel(console.reportFile, file);
   }
 }
