@@ -112,6 +112,7 @@ inline void PutFront(WriteBuffer& buffer, std::string_view bytes) {
 }
 
 struct WriterThread;  // write_behind.cpp
+inline constexpr const char* kWriterThreadName = "report writer";
 
 struct OpenSlot {
   bool inUse = false;

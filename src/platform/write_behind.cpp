@@ -99,6 +99,8 @@ std::shared_ptr<WriterThread> StartWriter(int fd, std::size_t limit) {
     throw;
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Named, so that a look at the process's threads tells it from the others.
+  pthread_setname_np(writer->thread.native_handle(), kWriterThreadName);
   return writer;
 }
 

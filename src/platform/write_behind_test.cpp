@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_internal.h"
 #include "platform/file_layer.h"
 #include "testing/failure_capture.h"
 #include "testing/test_temp_dir.h"
@@ -133,16 +134,17 @@ TEST_F(ThreadedWriteBehind, APartWrittenBufferKeepsTheRestInOrder) {
   }
 }
 
-// The threads of this process other than the calling one, each with its blocked signals.
-std::vector<std::string> OtherThreadsSignalMasks() {
+// The blocked signals of each writer thread of this process.
+std::vector<std::string> WriterSignalMasks() {
   std::vector<std::string> masks;
   DIR* tasks = opendir("/proc/self/task");
   if (tasks == nullptr) return masks;
-  const std::string self = std::to_string(gettid());
   while (dirent* entry = readdir(tasks)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || name == self) continue;
-    std::ifstream status("/proc/self/task/" + name + "/status");
+    const std::string task = std::string("/proc/self/task/") + entry->d_name;
+    std::string name;
+    std::getline(std::ifstream(task + "/comm"), name);
+    if (name != kWriterThreadName) continue;
+    std::ifstream status(task + "/status");
     std::string line;
     while (std::getline(status, line))
       if (line.rfind("SigBlk:", 0) == 0) masks.push_back(line.substr(7));
@@ -159,7 +161,6 @@ bool Blocks(const std::string& mask, int signo) {
 // The writer starts only when a buffer fills, blocks every signal the program handles, and is
 // gone once the file is closed, by any of the ways files close.
 TEST_F(ThreadedWriteBehind, TheWriterBlocksSignalsAndEndsWithTheFile) {
-  const std::size_t before = OtherThreadsSignalMasks().size();
   struct Closer {
     const char* name;
     void (*close)(FileId file);
@@ -174,20 +175,14 @@ TEST_F(ThreadedWriteBehind, TheWriterBlocksSignalsAndEndsWithTheFile) {
     WriteInLargePieces(file, kPiece);
     WriteBehindFile(file);
     WriteFile(file, std::string(kPiece - 1, 'x'));
-    EXPECT_EQ(OtherThreadsSignalMasks().size(), before) << "started for less than a buffer";
+    EXPECT_TRUE(WriterSignalMasks().empty()) << "started for less than a buffer";
     WriteFile(file, "y");
-    const std::vector<std::string> masks = OtherThreadsSignalMasks();
-    ASSERT_EQ(masks.size(), before + 1);
-    bool found = false;
-    for (const std::string& mask : masks) {
-      if (!Blocks(mask, SIGINT)) continue;
-      found = true;
-      for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
-        EXPECT_TRUE(Blocks(mask, signo)) << signo;
-    }
-    EXPECT_TRUE(found);
+    const std::vector<std::string> masks = WriterSignalMasks();
+    ASSERT_EQ(masks.size(), 1u);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+      EXPECT_TRUE(Blocks(masks[0], signo)) << signo;
     closer.close(file);
-    EXPECT_EQ(OtherThreadsSignalMasks().size(), before);
+    EXPECT_TRUE(WriterSignalMasks().empty());
   }
 }
 
