@@ -31,8 +31,7 @@ struct LaidOutLine {
 };
 
 // The user name, its zone blanks, the file name, its zone blanks and RecordDateText of the date.
-inline void AddUserFileAndDate(LaidOutLine& line, const TransferRecord& record) {
-  const char* bytes = record.bytes.data();
+inline void AddUserFileAndDate(LaidOutLine& line, const char* bytes) {
   char* to = line.bytes + line.size;
   std::memcpy(to, bytes + kUserNameField.offset, kUserNameField.width);
   to += kUserNameField.width;
