@@ -91,9 +91,12 @@ char* LaidOutLineRoom(Console& console, OutputChannel& channel);
 bool KeepLaidOutLine(OutputChannel& channel, char* room, std::size_t size);
 // The control bytes of a line laid out in place replaced by their stand-ins.
 void MendLaidOutLine(OutputChannel& channel, char* line, std::size_t size);
+// `fields`, when given, holds every byte the line takes from its items' data (the rest of it
+// being blanks and fixed texts), so that a line whose fields hold no control byte is not looked
+// at again: bytes just stored are slow to load back in pieces of another size.
 template <typename Build>
-bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t items,
-                      Build&& build) {
+bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t items, Build&& build,
+                      std::string_view fields = {}) {
   if (channel.kind == ChannelKind::kScreen) {
     char line[kLaidOutLineBytes];
     return PrintLaidOutLine(console, channel, std::string_view(line, build(line)), items);
@@ -111,7 +114,8 @@ bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t it
         (channel.width < kLaidOutWidth || size >= static_cast<std::size_t>(channel.width))) {
       return false;
     }
-    if (HoldsControlByte(std::string_view(room, size))) MendLaidOutLine(channel, room, size);
+    const std::string_view looked = fields.empty() ? std::string_view(room, size) : fields;
+    if (HoldsControlByte(looked)) MendLaidOutLine(channel, room, size);
     room[size] = '\r';
     room[size + 1] = '\n';
     buffer->size += size + 2;

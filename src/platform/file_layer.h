@@ -15,7 +15,8 @@
 //
 // One unit in several files, which share file_internal.h and keep their state in
 // platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities, the
-// standard descriptors), file_io.cpp (reading and writing open files), file_map.cpp (mapped windows
+// standard descriptors), file_io.cpp (reading and writing open files), write_behind.cpp (the writer
+// thread of a report file), file_map.cpp (mapped windows
 // on a file), file_names.cpp (renames, removes and looks at names), path_resolution.cpp (DOS
 // paths), printer_pipe.cpp (the printer and its command), errno_mapping.cpp (errno to FailureCode,
 // raising) and file_faults.cpp (the test hooks).

@@ -40,11 +40,14 @@ void TakeUserName(const std::string& argument, ReportRun& run) {
 
 // Fields as stored, trailing blanks included, so the columns start at 1, 29 and 43.
 void UserHitLine(Console& console, OutputChannel& out, const char* bytes, ReportRun&) {
-  const bool laidOut = PrintLaidOutLine(console, out, kUserLineItems, [&](char* to) {
-    LaidOutLine line{to};
-    AddUserFileAndDate(line, bytes);
-    return line.size;
-  });
+  const bool laidOut = PrintLaidOutLine(
+      console, out, kUserLineItems,
+      [&](char* to) {
+        LaidOutLine line{to};
+        AddUserFileAndDate(line, bytes);
+        return line.size;
+      },
+      HitLineFields(bytes));
   if (laidOut) return;
   TransferRecord record;
   std::memcpy(record.bytes.data(), bytes, kRecordSize);
