@@ -161,6 +161,8 @@ void CutAtEndMark(OpenSlot& slot);
 std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_view bytes);
 // The disk is asked to start on what was written in [from, to) once a few megabytes collect.
 void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to);
+// The same for a descriptor, `writebackFrom` being where its bytes not yet handed over begin.
+void StartWritebackOf(int fd, std::int64_t& writebackFrom, std::int64_t from, std::int64_t to);
 
 // The writer thread of a write-behind file (write_behind.cpp). HandOffBuffer gives it the full
 // buffer after the write before has ended; AwaitWriteBehind waits for the write in flight and

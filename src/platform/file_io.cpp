@@ -39,12 +39,16 @@ void RequireWritable(const OpenSlot& slot) {
 // A large import writes the archive and the database in full and then syncs both: handing every few
 // megabytes written to the disk at once lets the disk work while the import goes on, so the sync
 // at the end has little left to wait for. Only a hint: the sync still reports any failure.
+void StartWritebackOf(int fd, std::int64_t& writebackFrom, std::int64_t from, std::int64_t to) {
+  if (to <= from) return;
+  if (writebackFrom < 0 || writebackFrom > from) writebackFrom = from;
+  if (to - writebackFrom < kWritebackBytes) return;
+  sync_file_range(fd, writebackFrom, to - writebackFrom, SYNC_FILE_RANGE_WRITE);
+  writebackFrom = -1;
+}
+
 void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to) {
-  if (slot.isStream || to <= from) return;
-  if (slot.writebackFrom < 0 || slot.writebackFrom > from) slot.writebackFrom = from;
-  if (to - slot.writebackFrom < kWritebackBytes) return;
-  sync_file_range(slot.fd, slot.writebackFrom, to - slot.writebackFrom, SYNC_FILE_RANGE_WRITE);
-  slot.writebackFrom = -1;
+  if (!slot.isStream) StartWritebackOf(slot.fd, slot.writebackFrom, from, to);
 }
 
 void CutAtEndMark(OpenSlot& slot) {

@@ -30,6 +30,7 @@ struct WriterThread {
   bool stop = false;
   std::size_t written = 0;
   int error = 0;
+  std::int64_t writebackFrom = -1;  // the thread's own: written, not yet handed to the disk
   std::thread thread;
 
   ~WriterThread() {
@@ -74,6 +75,9 @@ void WriterLoop(WriterThread& writer) {
           return WritePiece(writer.fd, data, left, start + static_cast<std::int64_t>(done));
         });
     const int error = written < bytes.size() ? errno : 0;
+    // The hint to start on the disk, here too, so that its cost stays off the report's thread.
+    StartWritebackOf(writer.fd, writer.writebackFrom, start,
+                     start + static_cast<std::int64_t>(written));
     lock.lock();
     writer.written = written;
     writer.error = error;
@@ -131,7 +135,6 @@ void AwaitWriteBehind(OpenSlot& slot) {
   writer.finished = false;
   const std::size_t written = writer.written;
   const std::int64_t start = writer.start;
-  StartWriteback(slot, start, start + static_cast<std::int64_t>(written));
   if (written == writer.bytes.size) {
     writer.bytes.size = 0;
     return;
