@@ -140,6 +140,14 @@ bool KeepLaidOutLine(OutputChannel& channel, char* room, std::size_t size) {
   return true;
 }
 
+void MendLaidOutLine(OutputChannel& channel, char* line, std::size_t size) {
+  // One byte stands in for one, so the line is mended where it lies.
+  const std::string_view bytes(line, size);
+  if (!NeedsStandIns(channel.kind, bytes)) return;
+  const std::string mended = WithStandIns(channel.kind, bytes);
+  std::memcpy(line, mended.data(), size);
+}
+
 void PrintWholeLine(Console& console, OutputChannel& channel, std::string_view text) {
   if (channel.kind == ChannelKind::kScreen || channel.width != 0) {
     PrintText(console, channel, text, NewLine);
@@ -279,6 +287,7 @@ TodaySource TodaySourceOf(Console& console) {
 void AttachChannel(OutputChannel& channel, FileId file) {
   channel.file = file;
   channel.column = 1;
+  channel.buffer = DirectBufferOf(file, kLaidOutLineBytes + 2);
 }
 
 }  // namespace vintrel

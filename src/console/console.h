@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/control_bytes.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/file_layer.h"
@@ -24,6 +25,8 @@ struct OutputChannel {
   int column = 1;         // printer and file; the screen's column is its cursor's
   int width = 80;         // 0: no line width (a file)
   FileId file = kNoFile;  // printer and file: where the bytes go
+  // The file's write buffer, for the lines laid out in place there (DirectBufferOf), or null.
+  WriteBuffer* buffer = nullptr;
 };
 
 enum class Ending { kJoin, kZone, kNewLine };
@@ -86,12 +89,38 @@ bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::string_view
 inline constexpr std::size_t kLaidOutLineBytes = 80;
 char* LaidOutLineRoom(Console& console, OutputChannel& channel);
 bool KeepLaidOutLine(OutputChannel& channel, char* room, std::size_t size);
+// The control bytes of a line laid out in place replaced by their stand-ins.
+void MendLaidOutLine(OutputChannel& channel, char* line, std::size_t size);
+// `fields`, when given, holds every byte the line takes from its items' data (the rest of it
+// being blanks and fixed texts), so that a line whose fields hold no control byte is not looked
+// at again: bytes just stored are slow to load back in pieces of another size.
 template <typename Build>
-bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t items,
-                      Build&& build) {
+bool PrintLaidOutLine(Console& console, OutputChannel& channel, std::uint32_t items, Build&& build,
+                      std::string_view fields = {}) {
   if (channel.kind == ChannelKind::kScreen) {
     char line[kLaidOutLineBytes];
     return PrintLaidOutLine(console, channel, std::string_view(line, build(line)), items);
+  }
+  // A listing writes hundreds of thousands of these: where the file's buffer takes its bytes as
+  // they are, the line is laid out straight behind the bytes already there, with no call to the
+  // file layer until the buffer is full.
+  WriteBuffer* buffer = channel.buffer;
+  if (buffer != nullptr && buffer->owner == channel.file && channel.column == 1 &&
+      buffer->size + kLaidOutLineBytes + 2 <= buffer->storage.size()) {
+    char* room = buffer->storage.data() + buffer->size;
+    const std::size_t size = build(room);
+    constexpr int kLaidOutWidth = 80;
+    if (channel.width != 0 &&
+        (channel.width < kLaidOutWidth || size >= static_cast<std::size_t>(channel.width))) {
+      return false;
+    }
+    const std::string_view looked = fields.empty() ? std::string_view(room, size) : fields;
+    if (HoldsControlByte(looked)) MendLaidOutLine(channel, room, size);
+    room[size] = '\r';
+    room[size + 1] = '\n';
+    buffer->size += size + 2;
+    if (buffer->size >= buffer->limit) WriteFullBuffer(channel.file);
+    return true;
   }
   char* room = LaidOutLineRoom(console, channel);
   return room != nullptr && KeepLaidOutLine(channel, room, build(room));

@@ -259,6 +259,82 @@ TEST(PrintLaidOutLine, BuiltInTheWriteBufferEqualsTheItems) {
   }
 }
 
+// A long listing lays its lines out straight in the file's buffer, across many fills of it and
+// the hand-offs of a file written behind, between items that leave the channel off column 1, and
+// with control bytes now and then: the file holds what the items one by one give.
+TEST(PrintLaidOutLine, ManyLinesInPlaceEqualTheItems) {
+  const std::string plain = std::string("JOHN SMITH") + std::string(15, ' ');
+  const std::string control = std::string("JOHN\x1a\x0cSMITH") + std::string(14, ' ');
+  std::vector<Item> items;
+  std::vector<std::string> lines;  // empty: items[i] is printed on its own
+  for (int i = 0; i < 12000; ++i) {
+    const std::string& name = i % 97 == 0 ? control : plain;
+    const std::string file = "F" + std::to_string(1000000 + i) + ".ZIP";
+    const std::string line = name + "   " + file + "  03-15-2026";
+    for (const Item& item : {Text(name, Zone), Text(file, Zone), Text("03-15-2026", NewLine)})
+      items.push_back(item);
+    lines.push_back(line);
+    if (i % 1000 == 999) {
+      // An item that leaves the channel off column 1: the next line goes item by item.
+      items.push_back(Text("total", Join));
+      lines.push_back("");
+    }
+  }
+  struct Case {
+    const char* name;
+    ChannelKind kind;
+    bool behind;
+  } cases[] = {{"printer", ChannelKind::kPrinter, false},
+               {"report file", ChannelKind::kFile, false},
+               {"report file written behind", ChannelKind::kFile, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = ChannelBytes(c.kind, items);
+    TempDirectory directory;
+    ScriptedConsole session;
+    OutputChannel channel{c.kind, 1, c.kind == ChannelKind::kPrinter ? 80 : 0, kNoFile};
+    const FileId file = OpenFile("out.txt", OpenMode::kAppendText);
+    if (c.kind == ChannelKind::kFile) WriteInLargePieces(file, 256 * 1024);
+    if (c.behind) WriteBehindFile(file);
+    AttachChannel(channel, file);
+    std::size_t item = 0;
+    for (const std::string& line : lines) {
+      if (line.empty()) {
+        PrintAll(session.console, channel, {items[item++]});
+        continue;
+      }
+      const bool laidOut = PrintLaidOutLine(session.console, channel, 5, [&](char* to) {
+        std::memcpy(to, line.data(), line.size());
+        return line.size();
+      });
+      if (!laidOut)
+        PrintAll(session.console, channel, {items[item], items[item + 1], items[item + 2]});
+      item += 3;
+    }
+    CloseFile(channel.file);
+    EXPECT_EQ(ReadWholeFile("out.txt"), expected);
+  }
+}
+
+// The channel outlives its file: once the file is closed a line is refused like any write, even
+// when another file has taken the closed one's place in the table.
+TEST(PrintLaidOutLine, AClosedFileTakesNoLine) {
+  TempDirectory directory;
+  ScriptedConsole session;
+  OutputChannel channel{ChannelKind::kFile, 1, 0, kNoFile};
+  AttachChannel(channel, OpenFile("out.txt", OpenMode::kAppendText));
+  CloseFile(channel.file);
+  const FileId other = OpenFile("other.txt", OpenMode::kAppendText);
+  const auto line = [](char* to) {
+    std::memcpy(to, "JOHN", 4);
+    return std::size_t{4};
+  };
+  EXPECT_EQ(FailureOf([&] { PrintLaidOutLine(session.console, channel, 1, line); }),
+            kBadFileNameOrNumber);
+  CloseFile(other);
+  EXPECT_EQ(ReadWholeFile("other.txt"), "");
+}
+
 TEST(PrintWholeLine, EqualsTheTextAsOneItem) {
   const std::string texts[] = {"(D),JOHN SMITH,03-15-2026,10:00,ABC.ZIP,Z,1000,2400",
                                std::string("A\x1a"

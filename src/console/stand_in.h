@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/control_bytes.h"
 
 // Bytes of a data field (a caller's name, a file name) that would act instead of being printed:
 // every byte below 32 and byte 127 (on the printer a form feed ejects a page, ESC starts a setup
@@ -19,36 +20,6 @@
 namespace vintrel {
 
 inline constexpr char kStandIn = '.';
-
-// Whether any of the 8 bytes at `at` is below 32 or is 127. For bytes below 128 the carry test
-// finds exactly the ones below 32 (or equal to 127, after the exclusive or); a byte of 128 or
-// more has its high bit set and never counts.
-inline bool WordHoldsControlByte(const char* at) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  std::uint64_t word;
-  std::memcpy(&word, at, 8);
-  const std::uint64_t below32 = (word - kOnes * 32) & ~word & kHighs;
-  const std::uint64_t del = word ^ (kOnes * 127);
-  return (below32 | ((del - kOnes) & ~del & kHighs)) != 0;
-}
-
-// Every item of a report passes here, so eight bytes are looked at in one step; the last word
-// overlaps the one before it.
-inline bool HoldsControlByte(std::string_view bytes) {
-  const char* next = bytes.data();
-  std::size_t size = bytes.size();
-  if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i) {
-      auto value = static_cast<unsigned char>(next[i]);
-      if (value < 32 || value == 127) return true;
-    }
-    return false;
-  }
-  for (std::size_t at = 0; at + 8 < size; at += 8)
-    if (WordHoldsControlByte(next + at)) return true;
-  return WordHoldsControlByte(next + size - 8);
-}
 
 inline bool NeedsStandIns(ChannelKind kind, std::string_view bytes) {
   return (kind == ChannelKind::kPrinter || kind == ChannelKind::kFile) && HoldsControlByte(bytes);

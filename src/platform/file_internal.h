@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,8 +74,45 @@ int MissingFileCode(const std::string& resolvedPath);
 [[noreturn]] void RaiseFileFailure(FileOp op, int error, std::string_view given,
                                    std::string_view resolved, bool isPrinter = false, int code = 0);
 
-inline constexpr std::size_t kWriteBufferSize = 64 * 1024;
 inline constexpr int kFileSlots = 32;
+// Room a buffer keeps past its limit, so that a line laid out in place always fits below it.
+inline constexpr std::size_t kRoomBehindLimit = 256;
+
+// The bytes kept in a write buffer, and the few ways they change.
+inline std::string_view KeptBytes(const WriteBuffer& buffer) {
+  return {buffer.storage.data(), buffer.size};
+}
+// Room for `bytes` more behind the kept ones (and never less than the buffer's limit).
+inline char* RoomAtEnd(WriteBuffer& buffer, std::size_t bytes) {
+  const std::size_t wanted = buffer.size + bytes;
+  if (buffer.storage.size() < wanted) {
+    std::size_t grown = buffer.storage.size() * 2;
+    if (grown < buffer.limit + kRoomBehindLimit) grown = buffer.limit + kRoomBehindLimit;
+    buffer.storage.resize(grown < wanted ? wanted : grown);
+  }
+  return buffer.storage.data() + buffer.size;
+}
+inline void AppendBytes(WriteBuffer& buffer, std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::memcpy(RoomAtEnd(buffer, bytes.size()), bytes.data(), bytes.size());
+  buffer.size += bytes.size();
+}
+inline void DropFront(WriteBuffer& buffer, std::size_t bytes) {
+  if (bytes == 0) return;
+  std::memmove(buffer.storage.data(), buffer.storage.data() + bytes, buffer.size - bytes);
+  buffer.size -= bytes;
+}
+inline void PutFront(WriteBuffer& buffer, std::string_view bytes) {
+  if (bytes.empty()) return;
+  RoomAtEnd(buffer, bytes.size());
+  char* data = buffer.storage.data();
+  std::memmove(data + bytes.size(), data, buffer.size);
+  std::memcpy(data, bytes.data(), bytes.size());
+  buffer.size += bytes.size();
+}
+
+struct WriterThread;  // write_behind.cpp
+inline constexpr const char* kWriterThreadName = "report writer";
 
 struct OpenSlot {
   bool inUse = false;
@@ -83,12 +122,14 @@ struct OpenSlot {
   std::string path;   // resolved
   OpenMode mode = OpenMode::kRead;
   bool isPrinter = false;
-  bool isStream = false;   // a pipe or device: written with write(), never positioned
-  pid_t child = -1;        // the command behind a pipe
-  int errors = -1;         // where that command's standard error collects
-  std::string pending;     // buffered bytes, to land at pendingStart
-  std::size_t roomAt = 0;  // where the room WriteRoom gave begins in `pending`
-  std::size_t bufferSize = kWriteBufferSize;
+  bool isStream = false;                 // a pipe or device: written with write(), never positioned
+  pid_t child = -1;                      // the command behind a pipe
+  int errors = -1;                       // where that command's standard error collects
+  WriteBuffer pending;                   // buffered bytes, to land at pendingStart
+  std::size_t roomAt = 0;                // where the room WriteRoom gave begins in `pending`
+  bool regular = false;                  // a regular file (known for appended text)
+  bool writeBehind = false;              // full buffers go to the writer thread (WriteBehindFile)
+  std::shared_ptr<WriterThread> writer;  // started at the first full buffer
   std::int64_t pendingStart = 0;
   std::int64_t writebackFrom = -1;  // written but not yet handed to the disk; -1: nothing
   std::int64_t cutAt = -1;          // appended text: where the file is cut before the first write
@@ -111,6 +152,28 @@ void NoteCommandEnd(OpenSlot& slot, int waitStatus);
 
 // Writes the buffered bytes; on a failure the bytes not yet written stay buffered.
 void FlushSlot(OpenSlot& slot);
+// A buffer that reached its limit: written out, or handed to the writer thread.
+void FullBuffer(OpenSlot& slot);
+// Appended text: the end mark and what lies behind it cut off before the first byte is written.
+void CutAtEndMark(OpenSlot& slot);
+// Writes `bytes` at `offset` with the slot's own descriptor: how many went before a failure
+// (errno set), or all. Counted like every file operation; interruptible between parts.
+std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_view bytes);
+// The disk is asked to start on what was written in [from, to) once a few megabytes collect.
+void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to);
+// The same for a descriptor, `writebackFrom` being where its bytes not yet handed over begin.
+void StartWritebackOf(int fd, std::int64_t& writebackFrom, std::int64_t from, std::int64_t to);
+
+// The writer thread of a write-behind file (write_behind.cpp). HandOffBuffer gives it the full
+// buffer after the write before has ended; AwaitWriteBehind waits for the write in flight and
+// raises its failure, the bytes it did not write put back in front of the buffer; the wait ends
+// on a signal as a blocking write would. ForgetWriteBehind waits and drops what was not
+// written; StopWriteBehind ends the thread once its write is over. None does anything for a
+// file without one.
+void HandOffBuffer(OpenSlot& slot);
+void AwaitWriteBehind(OpenSlot& slot);
+void ForgetWriteBehind(OpenSlot& slot);
+void StopWriteBehind(OpenSlot& slot);
 
 // Where appending text to an open file starts: its end, or the first Ctrl-Z in its last 128 bytes.
 std::int64_t AppendTextStart(const OpenSlot& slot);

@@ -14,8 +14,6 @@
 
 namespace vintrel {
 
-namespace {
-
 // Writes all of `bytes` at `offset` (streams: where they stand); returns how many were written
 // before a failure, with errno set, or all of them.
 std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_view bytes) {
@@ -51,19 +49,10 @@ std::size_t WriteTwoAt(const OpenSlot& slot, std::int64_t offset, std::string_vi
   return done + WriteSlotAt(slot, offset + done, second.substr(second.size() - left));
 }
 
+namespace {
+
 // Bytes a file collects before they are handed to the disk ahead of its sync.
 constexpr std::int64_t kWritebackBytes = 4 << 20;
-
-// A large import writes the archive and the database in full and then syncs both: handing every few
-// megabytes written to the disk at once lets the disk work while the import goes on, so the sync
-// at the end has little left to wait for. Only a hint: the sync still reports any failure.
-void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to) {
-  if (slot.isStream || to <= from) return;
-  if (slot.writebackFrom < 0 || slot.writebackFrom > from) slot.writebackFrom = from;
-  if (to - slot.writebackFrom < kWritebackBytes) return;
-  sync_file_range(slot.fd, slot.writebackFrom, to - slot.writebackFrom, SYNC_FILE_RANGE_WRITE);
-  slot.writebackFrom = -1;
-}
 
 void RequireWritable(const OpenSlot& slot) {
   if (slot.mode == OpenMode::kRead) RaiseFailure(kBadFileMode);
@@ -71,29 +60,47 @@ void RequireWritable(const OpenSlot& slot) {
 
 }  // namespace
 
+// A large import writes the archive and the database in full and then syncs both: handing every few
+// megabytes written to the disk at once lets the disk work while the import goes on, so the sync
+// at the end has little left to wait for. Only a hint: the sync still reports any failure.
+void StartWritebackOf(int fd, std::int64_t& writebackFrom, std::int64_t from, std::int64_t to) {
+  if (to <= from) return;
+  if (writebackFrom < 0 || writebackFrom > from) writebackFrom = from;
+  if (to - writebackFrom < kWritebackBytes) return;
+  sync_file_range(fd, writebackFrom, to - writebackFrom, SYNC_FILE_RANGE_WRITE);
+  writebackFrom = -1;
+}
+
+void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to) {
+  if (!slot.isStream) StartWritebackOf(slot.fd, slot.writebackFrom, from, to);
+}
+
+void CutAtEndMark(OpenSlot& slot) {
+  if (slot.cutAt < 0) return;
+  // The end mark and the bytes behind it go before the first new byte lands. Looked for again:
+  // another program appending to the same file may have cut it meanwhile.
+  std::int64_t mark = AppendTextStart(slot);
+  if (mark < StatusOf(slot).st_size) {
+    if (CountedCall([&] { return ftruncate(slot.fd, mark); }) == -1)
+      RaiseFileFailure(FileOp::kTruncate, errno, slot);
+  }
+  slot.cutAt = -1;
+  slot.pendingStart = mark;
+}
+
 namespace {
 
 // Writes `bytes`, and `more` after them, where the buffered bytes land and moves that place past
 // what was written; returns how many were written, with `error` set when that is not all.
 std::size_t LandBytes(OpenSlot& slot, std::string_view bytes, std::string_view more, int& error) {
-  if (slot.cutAt >= 0) {
-    // The end mark and the bytes behind it go before the first new byte lands. Looked for again:
-    // another program appending to the same file may have cut it meanwhile.
-    std::int64_t mark = AppendTextStart(slot);
-    if (mark < StatusOf(slot).st_size) {
-      if (CountedCall([&] { return ftruncate(slot.fd, mark); }) == -1)
-        RaiseFileFailure(FileOp::kTruncate, errno, slot);
-    }
-    slot.cutAt = -1;
-    slot.pendingStart = mark;
-  }
+  CutAtEndMark(slot);
   std::size_t done = 0;
   try {
     done = more.empty() ? WriteSlotAt(slot, slot.pendingStart, bytes)
                         : WriteTwoAt(slot, slot.pendingStart, bytes, more);
   } catch (const Failure&) {
     // Interrupted by a signal: closing must not block on the same write again.
-    slot.pending.clear();
+    slot.pending.size = 0;
     slot.abandoned = true;
     throw;
   }
@@ -106,84 +113,101 @@ std::size_t LandBytes(OpenSlot& slot, std::string_view bytes, std::string_view m
 }  // namespace
 
 void FlushSlot(OpenSlot& slot) {
-  if (slot.pending.empty()) return;
+  AwaitWriteBehind(slot);
+  if (slot.pending.size == 0) return;
   int error = 0;
-  const std::size_t done = LandBytes(slot, slot.pending, {}, error);
-  slot.pending.erase(0, done);
-  if (!slot.pending.empty()) RaiseFileFailure(FileOp::kWrite, error, slot);
+  const std::size_t done = LandBytes(slot, KeptBytes(slot.pending), {}, error);
+  DropFront(slot.pending, done);
+  if (slot.pending.size != 0) RaiseFileFailure(FileOp::kWrite, error, slot);
 }
 
-namespace {
-
-std::size_t BufferSizeOf(const OpenSlot& slot) {
-  return slot.bufferSize;
+void FullBuffer(OpenSlot& slot) {
+  if (slot.writeBehind) {
+    HandOffBuffer(slot);
+  } else {
+    FlushSlot(slot);
+  }
 }
-
-}  // namespace
 
 void WriteFile(FileId file, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
   if (slot.charset == PrinterCharset::kCp437) {
-    slot.pending.append(bytes);
+    AppendBytes(slot.pending, bytes);
   } else {
-    slot.pending.append(PrinterBytes(slot.charset, bytes));
+    AppendBytes(slot.pending, PrinterBytes(slot.charset, bytes));
   }
-  if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
+  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
 }
 
 void WriteThrough(FileId file, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
-  if (slot.isStream || slot.charset != PrinterCharset::kCp437) {
+  if (slot.isStream || slot.writeBehind || slot.charset != PrinterCharset::kCp437) {
     WriteFile(file, bytes);
     return;
   }
   // The buffered bytes and these go in one call.
   int error = 0;
-  const std::size_t buffered = slot.pending.size();
-  const std::size_t done = LandBytes(slot, slot.pending, bytes, error);
+  const std::size_t buffered = slot.pending.size;
+  const std::size_t done = LandBytes(slot, KeptBytes(slot.pending), bytes, error);
   if (done == buffered + bytes.size()) {
-    slot.pending.clear();
+    slot.pending.size = 0;
     return;
   }
   // As buffered writes would: what did not reach the file stays buffered.
   if (done < buffered) {
-    slot.pending.erase(0, done);
-    slot.pending.append(bytes);
+    DropFront(slot.pending, done);
+    AppendBytes(slot.pending, bytes);
   } else {
-    slot.pending.assign(bytes.substr(done - buffered));
+    slot.pending.size = 0;
+    AppendBytes(slot.pending, bytes.substr(done - buffered));
   }
   RaiseFileFailure(FileOp::kWrite, error, slot);
 }
 
 void WriteInLargePieces(FileId file, std::size_t bytes) {
   OpenSlot& slot = SlotOf(file);
-  if (!slot.isStream && bytes > slot.bufferSize) slot.bufferSize = bytes;
+  if (!slot.isStream && bytes > slot.pending.limit) slot.pending.limit = bytes;
+}
+
+void WriteBehindFile(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  if (slot.regular && !slot.isStream) slot.writeBehind = true;
+}
+
+WriteBuffer* DirectBufferOf(FileId file, std::size_t room) {
+  OpenSlot& slot = SlotOf(file);
+  if (slot.mode == OpenMode::kRead || slot.charset != PrinterCharset::kCp437) return nullptr;
+  RoomAtEnd(slot.pending, room);
+  slot.pending.owner = slot.id;
+  return &slot.pending;
+}
+
+void WriteFullBuffer(FileId file) {
+  OpenSlot& slot = SlotOf(file);
+  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
 }
 
 char* WriteRoom(FileId file, std::size_t size) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
-  const std::size_t limit = BufferSizeOf(slot);
-  if (slot.pending.size() + size > limit) FlushSlot(slot);
-  if (slot.pending.capacity() < limit) slot.pending.reserve(limit);
-  slot.roomAt = slot.pending.size();
-  slot.pending.resize(slot.roomAt + size);
-  return slot.pending.data() + slot.roomAt;
+  if (slot.pending.size + size > slot.pending.limit) FullBuffer(slot);
+  slot.roomAt = slot.pending.size;
+  return RoomAtEnd(slot.pending, size);
 }
 
 void KeepWritten(FileId file, std::size_t used) {
   OpenSlot& slot = SlotOf(file);
-  slot.pending.resize(slot.roomAt + used);
+  slot.pending.size = slot.roomAt + used;
   if (slot.charset != PrinterCharset::kCp437) {
     // Bytes written in place are code page 437 like any other: a printer that wants another
     // character set gets them converted too.
-    const std::string written = slot.pending.substr(slot.roomAt);
-    slot.pending.resize(slot.roomAt);
-    slot.pending.append(PrinterBytes(slot.charset, written));
+    const std::string written(slot.pending.storage.data() + slot.roomAt, used);
+    slot.pending.size = slot.roomAt;
+    AppendBytes(slot.pending, PrinterBytes(slot.charset, written));
   }
-  if (slot.pending.size() >= BufferSizeOf(slot)) FlushSlot(slot);
+  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
 }
 
 void FlushFile(FileId file) {
@@ -265,7 +289,7 @@ std::int64_t FileLength(FileId file) {
 
 std::int64_t WritePosition(FileId file) {
   const OpenSlot& slot = SlotOf(file);
-  return slot.pendingStart + static_cast<std::int64_t>(slot.pending.size());
+  return slot.pendingStart + static_cast<std::int64_t>(slot.pending.size);
 }
 
 void SetWritePosition(FileId file, std::int64_t position) {
@@ -286,7 +310,9 @@ void TruncateFile(FileId file, std::int64_t length) {
 }
 
 void DiscardBufferedWrites(FileId file) {
-  SlotOf(file).pending.clear();
+  OpenSlot& slot = SlotOf(file);
+  ForgetWriteBehind(slot);
+  slot.pending.size = 0;
 }
 
 std::size_t WriteAll(int fd, std::string_view bytes) {

@@ -120,6 +120,8 @@ int CloseSlot(OpenSlot& slot) {
   } catch (const Failure& failure) {
     code = failure.code;
   }
+  // The writer thread writes with the descriptor: it ends first, its write over.
+  StopWriteBehind(slot);
   // The descriptor is released even when close() fails or is interrupted (Linux), so close() is
   // never retried; an injected fault only changes what is reported.
   int injected = BeginFileOperation();
@@ -254,8 +256,7 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
     if ((options & kWholeReport) != 0) LockWhole(slot);
     if (mode == OpenMode::kAppendText) {
       slot.pendingStart = AppendTextStart(slot);
-      bool regular = false;
-      if (SizeOf(slot, regular) > slot.pendingStart) slot.cutAt = slot.pendingStart;
+      if (SizeOf(slot, slot.regular) > slot.pendingStart) slot.cutAt = slot.pendingStart;
     } else if (mode == OpenMode::kAppendDevice) {
       bool regular = false;
       std::int64_t length = SizeOf(slot, regular);

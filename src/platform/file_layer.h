@@ -15,10 +15,11 @@
 //
 // One unit in several files, which share file_internal.h and keep their state in
 // platform_state.h: file_layer.cpp (the table, opening, locking, closing, identities, the
-// standard descriptors), file_io.cpp (reading and writing open files), read_ahead.cpp (a read
-// made by a helper thread), file_names.cpp (renames, removes and looks at names),
-// path_resolution.cpp (DOS paths), printer_pipe.cpp (the printer and its command),
-// errno_mapping.cpp (errno to FailureCode, raising) and file_faults.cpp (the test hooks).
+// standard descriptors), file_io.cpp (reading and writing open files), write_behind.cpp (the
+// writer thread of a report file), read_ahead.cpp (a read made by a helper thread),
+// file_names.cpp (renames, removes and looks at names), path_resolution.cpp (DOS paths),
+// printer_pipe.cpp (the printer and its command), errno_mapping.cpp (errno to FailureCode,
+// raising) and file_faults.cpp (the test hooks).
 
 namespace vintrel {
 
@@ -152,6 +153,28 @@ void WriteInLargePieces(FileId file, std::size_t bytes = kLargePieceBytes);
 // buffer of its own. A pipe or device, or a printer that converts its bytes, takes them as
 // WriteFile does.
 void WriteThrough(FileId file, std::string_view bytes);
+// For a report file that takes a long listing: each full buffer is handed to a writer thread
+// of the file's own while the next one fills (write_behind.cpp), so the disk's copy runs beside
+// the report instead of after it. Anything else done with the file (flush, sync, read, length,
+// positioned write, close) first waits for the write in flight, and a failed write is raised by
+// the next of them, or by the next hand-off, with the bytes it did not write still buffered in
+// their order. A report under one buffer never starts the thread. Regular files only.
+void WriteBehindFile(FileId file);
+// A file's write buffer: `size` bytes collected at the start of `storage`, whose length is the
+// room there is. A caller that writes many short lines (a listing's hit lines) fills it in place
+// through DirectBufferOf: it lays its bytes out at storage.data() + size where they fit, adds
+// them to `size`, and calls WriteFullBuffer once `size` reaches `limit`.
+struct WriteBuffer {
+  std::vector<char> storage;
+  std::size_t size = 0;
+  std::size_t limit = 64 * 1024;  // a buffer this full is written out
+  FileId owner = kNoFile;         // the file it may be filled in place for; kNoFile: none
+};
+// The buffer of an open file that takes its bytes as they are (not a printer with a character
+// set to convert), with room for a line of `room` bytes; null for any other file. Valid while
+// its `owner` is `file`: closing the file ends that.
+WriteBuffer* DirectBufferOf(FileId file, std::size_t room);
+void WriteFullBuffer(FileId file);
 // Room for up to `size` bytes at the end of the write buffer, for a caller that builds its bytes
 // where they are written; KeepWritten(file, used) then keeps the first `used` of them (0: none).
 // Nothing else may be done with the file in between.

@@ -20,7 +20,6 @@ const char* DirectionLabel(char kind);
 
 // Writes the activity line of a record and counts it as a download or an upload; a record of
 // another kind counts in neither (the frame counts every hit line).
-void ActivityLine(Console& console, OutputChannel& out, const TransferRecord& record,
-                  ReportRun& run);
+void ActivityLine(Console& console, OutputChannel& out, const char* record, ReportRun& run);
 
 }  // namespace vintrel

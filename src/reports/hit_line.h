@@ -30,9 +30,17 @@ struct LaidOutLine {
   }
 };
 
+// The record's bytes from the user name to the file name: every byte a hit line takes from the
+// record lies among them.
+inline std::string_view HitLineFields(const char* bytes) {
+  static_assert(kUserNameField.offset < kDateField.offset &&
+                kDateField.offset < kFileNameField.offset);
+  return {bytes + kUserNameField.offset,
+          kFileNameField.offset + kFileNameField.width - kUserNameField.offset};
+}
+
 // The user name, its zone blanks, the file name, its zone blanks and RecordDateText of the date.
-inline void AddUserFileAndDate(LaidOutLine& line, const TransferRecord& record) {
-  const char* bytes = record.bytes.data();
+inline void AddUserFileAndDate(LaidOutLine& line, const char* bytes) {
   char* to = line.bytes + line.size;
   std::memcpy(to, bytes + kUserNameField.offset, kUserNameField.width);
   to += kUserNameField.width;

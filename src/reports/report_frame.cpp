@@ -1,6 +1,5 @@
 #include "reports/report_frame.h"
 
-#include <cstring>
 #include <utility>
 
 #include "console/listing_look_back.h"
@@ -144,13 +143,10 @@ PassSteps PassStepsOf(const ListingStyle& listing) {
           listing.dot == DotPlace::kDotAtEndOfPass};
 }
 
-// The hit line of a record that passed the test: the record is copied out of the block for it;
-// the others stay where they lie.
+// The hit line of a record that passed the test, laid out from the bytes where they lie.
 void HitLine(Console& console, const ReportStyle& style, OutputChannel& out, ReportRun& run,
              const char* record) {
-  TransferRecord hit;
-  std::memcpy(hit.bytes.data(), record, kRecordSize);
-  style.hitLine(console, out, hit, run);
+  style.hitLine(console, out, record, run);
   ++run.hitCount;
 }
 
@@ -297,6 +293,8 @@ void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
     constexpr std::size_t kListingPieceBytes = 256 * 1024;
     const FileId file = OpenFile(run.fileName, OpenMode::kAppendText, options);
     WriteInLargePieces(file, kListingPieceBytes);
+    // A long listing's disk writes run beside the scan.
+    WriteBehindFile(file);
     AttachChannel(console.reportFile, file);
   }
 }

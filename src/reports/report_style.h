@@ -151,7 +151,8 @@ struct ReportStyle {
   const char* scrollHint = nullptr;
   ColumnHeadings headings;
   RecordTest test = RecordTest::kNamed;
-  void (*hitLine)(Console& console, OutputChannel& channel, const TransferRecord& record,
+  // The record's kRecordSize bytes where the scan found them.
+  void (*hitLine)(Console& console, OutputChannel& channel, const char* record,
                   ReportRun& run) = nullptr;
   ListingStyle screen;
   ListingStyle printer;

@@ -1,5 +1,7 @@
 #include "reports/users/user_reports.h"
 
+#include <cstring>
+
 #include "console/screen_helpers.h"
 #include "database/name_rule.h"
 #include "reports/hit_line.h"
@@ -37,13 +39,18 @@ void TakeUserName(const std::string& argument, ReportRun& run) {
 }
 
 // Fields as stored, trailing blanks included, so the columns start at 1, 29 and 43.
-void UserHitLine(Console& console, OutputChannel& out, const TransferRecord& record, ReportRun&) {
-  const bool laidOut = PrintLaidOutLine(console, out, kUserLineItems, [&](char* to) {
-    LaidOutLine line{to};
-    AddUserFileAndDate(line, record);
-    return line.size;
-  });
+void UserHitLine(Console& console, OutputChannel& out, const char* bytes, ReportRun&) {
+  const bool laidOut = PrintLaidOutLine(
+      console, out, kUserLineItems,
+      [&](char* to) {
+        LaidOutLine line{to};
+        AddUserFileAndDate(line, bytes);
+        return line.size;
+      },
+      HitLineFields(bytes));
   if (laidOut) return;
+  TransferRecord record;
+  std::memcpy(record.bytes.data(), bytes, kRecordSize);
   PrintItem(console, out, Field(record, kUserNameField), Zone);
   PrintItem(console, out, Field(record, kFileNameField), Zone);
   PrintItem(console, out, RecordDateText(Field(record, kDateField)), NewLine);
