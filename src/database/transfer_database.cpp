@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "platform/failure.h"
+#include "platform/processors.h"
 
 namespace vintrel {
 
 namespace {
 
 constexpr std::size_t kBlockBytes = kScanBlockRecords * kRecordSize;
+constexpr std::size_t kLargeBlockBytes = kLargeBlockRecords * kRecordSize;
 constexpr std::size_t kBlockAlignment = 4096;
 // The highest number whose record still ends at an offset the file system can express.
 constexpr std::int64_t kLastRecordNumber =
@@ -36,8 +38,9 @@ bool InBlock(const TransferDatabase& database, std::int64_t n) {
 char* Block(TransferDatabase& database, int i) {
   std::unique_ptr<char, TransferDatabase::FreeBlock>& block = database.blocks[i];
   if (!block) {
+    // Room for a large read; a scan's blocks touch only the first part of it.
     constexpr std::size_t kRounded =
-        (kBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+        (kLargeBlockBytes + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     block.reset(static_cast<char*>(std::aligned_alloc(kBlockAlignment, kRounded)));
     if (!block) RaiseFailure(kOutOfMemory);
   }
@@ -58,6 +61,10 @@ ReadAhead* ReadingAt(TransferDatabase& database, std::int64_t offset) {
 
 // The bytes of the block from `offset`, in `database.current`: the ones read ahead when a helper
 // read that block, read now otherwise. Returns how many there are.
+std::size_t BlockBytesOf(const TransferDatabase& database) {
+  return database.readsAhead ? kBlockBytes : kLargeBlockBytes;
+}
+
 int SlotOfBlock(const TransferDatabase& database, const char* block) {
   for (int i = 0; i < TransferDatabase::kBlocks; ++i)
     if (database.blocks[i].get() == block) return i;
@@ -76,7 +83,7 @@ std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset) {
   }
   DropReadsAhead(database);
   database.current = Block(database, 0);
-  return ReadFileAt(database.file, offset, database.current, kBlockBytes);
+  return ReadFileAt(database.file, offset, database.current, BlockBytesOf(database));
 }
 
 // In the helper thread, once it has read a block.
@@ -119,7 +126,8 @@ void ReadNextBlocksAhead(TransferDatabase& database, std::int64_t offset) {
   for (int k = 1; k < TransferDatabase::kBlocks; ++k) {
     const std::int64_t next = offset + static_cast<std::int64_t>(k * kBlockBytes);
     if (ReadingAt(database, next) != nullptr) continue;
-    for (ReadAhead& ahead : database.ahead) {
+    for (int h = 0; h < database.helpers; ++h) {
+      ReadAhead& ahead = database.ahead[h];
       if (ReadAheadInFlight(ahead) != nullptr) continue;
       char* block = FreeBlockOf(database);
       if (block != nullptr) StartBlockRead(database, ahead, next, block);
@@ -150,8 +158,8 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
   std::size_t got = ReadBlockBytes(database, offset);
   const char* bytes = database.current;
   const std::size_t records = got / kRecordSize;
-  if (got < kBlockBytes)
-    KeepShortRecord(database, bytes + records * kRecordSize, got % kRecordSize);
+  const std::size_t blockBytes = BlockBytesOf(database);
+  if (got < blockBytes) KeepShortRecord(database, bytes + records * kRecordSize, got % kRecordSize);
   if (records == 0) {
     // The block is not kept, so a later read looks at the file again.
     database.atEnd = true;
@@ -162,8 +170,8 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
   database.blockRecords = records;
   database.blockBytes = bytes;
   database.atEnd = false;
-  if (got == kBlockBytes) {
-    ReadNextBlocksAhead(database, offset);
+  if (got == blockBytes) {
+    if (database.readsAhead) ReadNextBlocksAhead(database, offset);
   } else {
     database.endsBefore = n + static_cast<std::int64_t>(records);
     // A read past the end is of no use, and a finished scan leaves no read in flight: the file
@@ -176,6 +184,10 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
 
 void OpenDatabase(TransferDatabase& database) {
   database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite, kDataFile);
+  // A processor for the scan, the others (up to the helpers there are) for reading ahead.
+  const unsigned processors = UsableProcessors();
+  const int most = TransferDatabase::kBlocks - 1;
+  database.helpers = processors == 0 ? most : std::min(most, static_cast<int>(processors) - 1);
   database.atEnd = false;
   database.endsBefore = 0;
   ForgetBlock(database);
@@ -221,6 +233,18 @@ void SiftBlocks(TransferDatabase& database, RecordSift sift) {
 // Every read up to the short one, a block at a time.
 std::int64_t NextFreeRecordByBlocks(TransferDatabase& database,
                                     const std::function<void(std::uint64_t count)>& onReads) {
+  // A look that tests no record reads in large pieces by itself: a handful of calls for the whole
+  // file, and no helper that an append would have to wait for.
+  DropReadsAhead(database);
+  ForgetBlock(database);
+  database.readsAhead = false;
+  struct ScanReadsAheadAgain {
+    TransferDatabase& database;
+    ~ScanReadsAheadAgain() {
+      ForgetBlock(database);
+      database.readsAhead = true;
+    }
+  } again{database};
   std::int64_t r = 1;
   while (!AtEnd(database)) {
     RecordRun run = ReadRecords(database, r);

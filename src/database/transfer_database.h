@@ -20,9 +20,12 @@ inline constexpr const char* kDatabaseName = "TALVEX.DAT";
 // The board's files that an import reads, renames and extends, in the directory it is given.
 inline constexpr const char* kLogFileNames[] = {"DOWNLOAD.TXT", "DOWNLOAD.$$$", "DOWNLOAD.OLD"};
 
-// Whole records per block: a third of a megabyte. A scan holds three blocks at a time: the one it
-// tests and the next two, which helper threads read meanwhile.
-inline constexpr std::size_t kScanBlockRecords = 5600;
+// Whole records per block a scan reads: a fifth of a megabyte. A scan holds up to five blocks at a
+// time: the one it tests and the next four, which helper threads read meanwhile (one each).
+inline constexpr std::size_t kScanBlockRecords = 3360;
+// Whole records per read where no helper reads ahead (the import's look for the next free
+// record): a megabyte.
+inline constexpr std::size_t kLargeBlockRecords = 16913;
 
 // A test of records that the helper threads apply to each block they read ahead, so that a scan
 // meets the block's records that pass it already listed. sift(records, count, context, hits)
@@ -42,16 +45,19 @@ struct TransferDatabase {
   TransferRecord shortRecord;
   bool atEnd = false;
   // Blocks of whole records: the one a scan tests, from record blockFirst at blockBytes, and the
-  // next two, read by two helper threads meanwhile (one copy at a time is slower than the scan).
-  // The buffers are page-aligned: the kernel copies into an aligned buffer several times faster
-  // than into a malloc'd one.
+  // next ones, read by helper threads meanwhile (one copy at a time is slower than the scan, and
+  // each copy waits for the memory: several in flight keep up with it). As many helpers as the
+  // processors allow beside the scan, up to four. The buffers are page-aligned: the kernel copies
+  // into an aligned buffer several times faster than into a malloc'd one.
   struct FreeBlock {
     void operator()(char* block) const { std::free(block); }
   };
-  static constexpr int kBlocks = 3;
+  static constexpr int kBlocks = 5;
   std::unique_ptr<char, FreeBlock> blocks[kBlocks];
   char* current = nullptr;  // the block blockBytes lies in
   ReadAhead ahead[kBlocks - 1];
+  int helpers = 0;         // of `ahead`, set when the database opens
+  bool readsAhead = true;  // false: whole reads of kLargeBlockRecords, by this thread alone
   // The sift of the blocks read ahead, and what it found in each buffer: `done` once the helper
   // sifted the block it read into that buffer.
   RecordSift sift;

@@ -196,11 +196,13 @@ TEST_F(DatabaseTest, ScansAndAppendsGoThroughLargeBlocks) {
 // in memory keeps the bytes it was read with, the blocks the helpers read ahead hold the file as
 // it was then, and every block read later holds the file as it is now: its whole records only,
 // then the short read. A cut in the first blocks may come before, during or after the helpers'
-// reads of the next two, so the scan then ends anywhere from the first block to the third, and a
-// record read while the cut was made may hold zeros where the file no longer had its bytes.
+// reads of the next ones, so the scan then ends anywhere from the first block to the last one
+// read ahead, and a record read while the cut was made may hold zeros where the file no longer
+// had its bytes.
 TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow) {
   constexpr std::int64_t kRecords = 40000;
   constexpr auto kBlock = static_cast<std::int64_t>(kScanBlockRecords);
+  constexpr std::int64_t kBlocksHeld = TransferDatabase::kBlocks;
   struct Case {
     const char* what;
     std::int64_t lengthDuringScan;  // bytes
@@ -208,8 +210,8 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow
     std::int64_t lastRecordAtMost;  // the last whole record the scan reads
     std::size_t partialBytes;       // of the short read
   } cases[] = {
-      {"cut inside the first page", 100 * kRecordSize + 7, kBlock, 3 * kBlock, 0},
-      {"cut to nothing", 0, kBlock, 3 * kBlock, 0},
+      {"cut inside the first page", 100 * kRecordSize + 7, kBlock, kBlocksHeld * kBlock, 0},
+      {"cut to nothing", 0, kBlock, kBlocksHeld * kBlock, 0},
       {"cut past the blocks read ahead", 30000 * kRecordSize + 7, 30000, 30000, 7},
       {"grown by a record and a half", (kRecords + 1) * kRecordSize + 31, kRecords + 1,
        kRecords + 1, 31},
@@ -289,6 +291,7 @@ TEST_F(DatabaseTest, AFailedReadAheadIsRaisedWhereTheScanReachesIt) {
   for (long long nth : {1, 2, 3}) {
     SCOPED_TRACE(nth);
     OpenDatabase(database);
+    database.helpers = TransferDatabase::kBlocks - 1;  // whatever the machine's processors
     InjectFileFault(nth, EIO);
     std::int64_t n = 1;
     const int code = FailureOf([&] {
@@ -329,6 +332,7 @@ TEST_F(ThreadedDatabaseSift, BlocksReadAheadComeWithTheirHitsListed) {
   WriteWholeFile(kDatabaseName, file + "part");
   const char mark = '7';
   OpenDatabase(database);
+  database.helpers = TransferDatabase::kBlocks - 1;  // whatever the machine's processors
   SiftBlocks(database, {&SiftMultiplesOfSeven, &mark});
   std::int64_t n = 1;
   int listed = 0;
