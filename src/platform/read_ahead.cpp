@@ -1,8 +1,6 @@
 #include "platform/read_ahead.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +14,7 @@
 
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/quiet_thread.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -142,20 +141,13 @@ void Serve(ReadAheadState& state) {
   }
 }
 
-// With every signal blocked, so that the handlers run in the main thread, where the check points
-// are; the thread keeps the mask it starts with.
 bool StartThread(ReadAheadState& state) {
-  sigset_t all, former;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &former);
-  bool started = true;
   try {
-    state.thread = std::thread(Serve, std::ref(state));
+    state.thread = StartQuietThread(Serve, std::ref(state));
   } catch (const std::system_error&) {
-    started = false;  // no thread to be had: the caller reads for itself
+    return false;  // no thread to be had: the caller reads for itself
   }
-  pthread_sigmask(SIG_SETMASK, &former, nullptr);
-  return started;
+  return true;
 }
 
 // The caller waits for a read from the page cache by spinning; one from the disk takes longer,

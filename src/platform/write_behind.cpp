@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <thread>
 
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/quiet_thread.h"
 
 // Write-behind: a report file's full buffer is written by a thread of its own while the report
 // fills the next one. Two buffers take turns; the thread writes one at a time and touches nothing
@@ -92,17 +92,7 @@ std::shared_ptr<WriterThread> StartWriter(int fd, std::size_t limit) {
   auto writer = std::make_shared<WriterThread>();
   writer->fd = fd;
   writer->bytes.limit = limit;
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  try {
-    writer->thread = std::thread(WriterLoop, std::ref(*writer));
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    throw;
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  writer->thread = StartQuietThread(WriterLoop, std::ref(*writer));
   // Named, so that a look at the process's threads tells it from the others.
   pthread_setname_np(writer->thread.native_handle(), kWriterThreadName);
   return writer;
