@@ -59,8 +59,7 @@ ReadAhead* ReadingAt(TransferDatabase& database, std::int64_t offset) {
   return nullptr;
 }
 
-// The bytes of the block from `offset`, in `database.current`: the ones read ahead when a helper
-// read that block, read now otherwise. Returns how many there are.
+// How many bytes a block read asks for: a scan's block, or a large piece where no helper reads.
 std::size_t BlockBytesOf(const TransferDatabase& database) {
   return database.readsAhead ? kBlockBytes : kLargeBlockBytes;
 }
@@ -71,6 +70,8 @@ int SlotOfBlock(const TransferDatabase& database, const char* block) {
   return 0;
 }
 
+// The bytes of the block from `offset`, in `database.current`: the ones read ahead when a helper
+// read that block, read now otherwise. Returns how many there are.
 std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset) {
   database.currentSifted = nullptr;
   if (ReadAhead* ahead = ReadingAt(database, offset)) {
