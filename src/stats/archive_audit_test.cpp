@@ -8,22 +8,10 @@
 #include "stats/stats_failure.h"
 #include "stats/stats_program.h"
 #include "testing/import_fixture.h"
+#include "testing/transfer_lines.h"
 
 namespace vintrel {
 namespace {
-
-// A distinct transfer line for each number, of one board.
-std::string Line(int n, char board = 'A') {
-  return std::string(n % 3 ? "(D)," : "(U),") + "USER " + board + std::to_string(n % 7) +
-         ",03-15-2026,09:" + std::to_string(10 + n % 50) + ",F" + std::to_string(n) + ".ZIP,B," +
-         std::to_string(n) + ",3";
-}
-
-std::vector<std::string> Lines(int from, int to, char board = 'A') {
-  std::vector<std::string> lines;
-  for (int n = from; n <= to; ++n) lines.push_back(Line(n, board));
-  return lines;
-}
 
 std::vector<std::string> Records(const std::vector<std::string>& lines) {
   std::vector<std::string> records;
@@ -58,10 +46,10 @@ struct AuditTest : ::testing::Test {
 TEST_F(AuditTest, ImportsFromTwoBoardsAreEachLineOnce) {
   const std::string nul("(D),NUL\0BYTE,03-15-2026\r\n", 25);
   const std::string logs[] = {
-      ArchiveFor(Lines(1, 4)) + "(U),ODD\x1a\r\n" + nul,
-      ArchiveFor(Lines(1, 3, 'B')) + "\r\n(D),LONE\nLF,03-15-2026,10:00,X.ZIP\r\n\x1a",
-      ArchiveFor(Lines(5, 9)),
-      ArchiveFor(Lines(4, 6, 'B')) + "no kind at all",
+      ArchiveFor(TransferLines(1, 4)) + "(U),ODD\x1a\r\n" + nul,
+      ArchiveFor(TransferLines(1, 3, 'B')) + "\r\n(D),LONE\nLF,03-15-2026,10:00,X.ZIP\r\n\x1a",
+      ArchiveFor(TransferLines(5, 9)),
+      ArchiveFor(TransferLines(4, 6, 'B')) + "no kind at all",
   };
   const char* boards[] = {"BBS\\A", "BBS\\B", "BBS\\A", "BBS\\B"};
   for (int i = 0; i < 4; ++i) {
@@ -98,7 +86,7 @@ std::vector<std::uint64_t> RecordsOf(const AuditList<RepeatedLine>& list) {
 // One fault in the database of a log of 30 lines imported whole, or in its archive: each found
 // under its kind with its numbers, and nothing else found.
 TEST_F(AuditTest, EachDifferenceIsFoundWithItsNumbers) {
-  const std::vector<std::string> lines = Lines(1, 30);
+  const std::vector<std::string> lines = TransferLines(1, 30);
   const std::vector<std::string> records = Records(lines);
   auto without = [&](std::size_t index) {
     std::vector<std::string> changed = records;
@@ -127,7 +115,7 @@ TEST_F(AuditTest, EachDifferenceIsFoundWithItsNumbers) {
       {"doubled", with(7, records[6]), "", {}, {}, {8}, {}},
       {"changed", changed, "", {10}, {{1, 10}}, {}, {}},
       {"extra", with(12, RecordFor("(D),NOBODY")), "", {13}, {}, {}, {}},
-      {"line of no record", records, ArchiveFor({Line(31)}), {}, {{1, 31}}, {}, {}},
+      {"line of no record", records, ArchiveFor({TransferLine(31)}), {}, {{1, 31}}, {}, {}},
       {"last run lost",
        std::vector<std::string>(records.begin(), records.begin() + 27),
        "",
@@ -158,7 +146,7 @@ TEST_F(AuditTest, EachDifferenceIsFoundWithItsNumbers) {
 // lines, two import runs stored the wrong way round, a record that is every line's. Counted
 // whole, the first 20 listed, and what is held stays what does not match.
 TEST_F(AuditTest, LongStretchesAreFoundWhole) {
-  const std::vector<std::string> records = Records(Lines(1, 12000));
+  const std::vector<std::string> records = Records(TransferLines(1, 12000));
   auto part = [&](int from, int to) {  // records of lines from..to
     return std::vector<std::string>(records.begin() + from - 1, records.begin() + to);
   };
@@ -166,7 +154,7 @@ TEST_F(AuditTest, LongStretchesAreFoundWhole) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  WriteWholeFile("bbs/a/DOWNLOAD.OLD", ArchiveFor(Lines(1, 12000)));
+  WriteWholeFile("bbs/a/DOWNLOAD.OLD", ArchiveFor(TransferLines(1, 12000)));
 
   WriteWholeFile(kDatabaseName, Joined(joined(part(1, 2000), part(8001, 12000))));
   ArchiveAudit lost = AuditArchives({"bbs/a/DOWNLOAD.OLD"}, kDatabaseName);
