@@ -114,6 +114,11 @@ inline constexpr unsigned kDataFile = 1;
 // waited for while another report holds it (a signal ends the wait). Devices are not locked.
 inline constexpr unsigned kWholeReport = 2;
 
+// For a file that is only read but must be a regular one (a FIFO would keep the program waiting
+// for ever, a device never ends): opened without waiting and checked on the descriptor like a
+// data file (75 otherwise), but a symbolic link at the last name is followed.
+inline constexpr unsigned kRegularFile = 4;
+
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(std::string_view path, OpenMode mode, unsigned options = 0);
 // The import lock of a directory: exclusive, held until the returned file is closed, and dropped
@@ -228,5 +233,10 @@ NameKind KindOfName(std::string_view path);
 // For a name the program is about to rename or take over: when it exists, it must be a regular
 // file and no symbolic link (75, saying what it is, and nothing changed).
 void RequireDataFileName(std::string_view path);
+// For a new file that is to take the place of `path` by a rename: the permission bits (without
+// set-id and sticky bits) and the owner and group of the file there now are given to the open
+// `file`; nothing when no file is there. False when the owner or group cannot be given (only root
+// may give a file away): then nothing is changed.
+bool TakeModeAndOwnerOf(FileId file, std::string_view path);
 
 }  // namespace vintrel

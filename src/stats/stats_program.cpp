@@ -111,7 +111,7 @@ int Run(const StatsOptions& options) {
   } else {
     // Refused before anything is read or written.
     if (options.output == StatsOutput::kHtml && options.htmlFile != kStandardOutputName)
-      RefuseDataFile(options.htmlFile, path);
+      RefusePageTarget(options.htmlFile, path);
     CountSummary(path, options.filter, summary);
     bool page = options.output == StatsOutput::kHtml;
     StatsReport report{path, options.filterText, &summary,
