@@ -72,29 +72,88 @@ class StatsFiles : public ::testing::Test {
 };
 
 // Records across block ends, then a partial one: every whole record once, in order, and the
-// partial one counted, also when the reads come in pieces that cut records (a pipe).
+// partial one counted.
 TEST_F(StatsFiles, WholeRecordsAcrossBlocksAndAPartialOne) {
   const std::size_t count = kBlockRecords * 2 + 5;
   const std::string bytes = Records(count) + std::string(20, 'Z');
   std::string file = Write("TALVEX.DAT", bytes);
-  std::string fifo = dir_ + "/PIPE.DAT";
-  FifoFeeder feeder(fifo, bytes);
-  ASSERT_TRUE(feeder.Ready());
-  for (const std::string& path : {file, fifo}) {
+  std::uint64_t records = 0;
+  std::size_t seen = 0;
+  bool inOrder = true;
+  LengthChange change;
+  std::uint64_t partial = ScanDatabaseBlocks(
+      file, records,
+      [&](const TransferRecord* block, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i, ++seen)
+          inOrder = inOrder && std::string_view(block[i].bytes.data(), kRecordSize) ==
+                                   std::string_view(bytes).substr(seen * kRecordSize, kRecordSize);
+      },
+      &change);
+  EXPECT_EQ(records, count);
+  EXPECT_EQ(seen, count);
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(partial, 20u);
+  EXPECT_FALSE(LengthChanged(change));
+}
+
+// A database that grows or is cut while it is read is told apart from one that stays: its
+// length at the opening and at the end, and what was read.
+TEST_F(StatsFiles, ALengthChangeWhileReadIsSeen) {
+  const std::size_t count = kBlockRecords * 3;
+  const std::uint64_t whole = count * kRecordSize;
+  struct Case {
+    const char* name;
+    std::uint64_t lengthAfterFirstBlock;
+    std::uint64_t read;
+  } cases[] = {
+      {"grown", whole + 10 * kRecordSize, whole + 10 * kRecordSize},
+      {"cut", kBlockRecords * kRecordSize + 30, kBlockRecords * kRecordSize + 30},
+      {"emptied", 0, kBlockRecords * kRecordSize},
+  };
+  for (const Case& c : cases) {
+    std::string file = Write("TALVEX.DAT", Records(count));
     std::uint64_t records = 0;
-    std::size_t seen = 0;
-    bool inOrder = true;
-    std::uint64_t partial =
-        ScanDatabaseBlocks(path, records, [&](const TransferRecord* block, std::size_t size) {
-          for (std::size_t i = 0; i < size; ++i, ++seen)
-            inOrder =
-                inOrder && std::string_view(block[i].bytes.data(), kRecordSize) ==
-                               std::string_view(bytes).substr(seen * kRecordSize, kRecordSize);
-        });
-    EXPECT_EQ(records, count) << path;
-    EXPECT_EQ(seen, count) << path;
-    EXPECT_TRUE(inOrder) << path;
-    EXPECT_EQ(partial, 20u) << path;
+    bool first = true;
+    LengthChange change;
+    ScanDatabaseBlocks(
+        file, records,
+        [&](const TransferRecord*, std::size_t) {
+          if (first) std::filesystem::resize_file(file, c.lengthAfterFirstBlock);
+          first = false;
+        },
+        &change);
+    EXPECT_TRUE(LengthChanged(change)) << c.name;
+    EXPECT_EQ(change.opened, whole) << c.name;
+    EXPECT_EQ(change.ended, c.lengthAfterFirstBlock) << c.name;
+    EXPECT_EQ(change.read, c.read) << c.name;
+  }
+}
+
+// The database must be a regular file, opened without waiting: a FIFO (with or without a writer
+// ready), a device node and a directory each end every kind of run at once with 75 and a line
+// naming them, where a FIFO without a writer kept the program waiting for ever.
+TEST_F(StatsFiles, TheDatabaseIsARegularFileOpenedWithoutWaiting) {
+  std::vector<std::string> paths = {dir_ + "/EMPTY.FIFO", dir_ + "/FED.FIFO", dir_ + "/ADIR"};
+  ASSERT_EQ(mkfifo(paths[0].c_str(), 0600), 0);
+  FifoFeeder feeder(paths[1], Records(100));
+  ASSERT_TRUE(feeder.Ready());
+  std::filesystem::create_directory(paths[2]);
+  if (mknod((dir_ + "/ZERO.DEV").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+    paths.push_back(dir_ + "/ZERO.DEV");  // the zero device, which never ends
+  else
+    std::cerr << "not root: no device node made\n";
+  const std::vector<std::string> runs[] = {{}, {"--check"}, {"--csv"}, {"--users"}, {"--json"}};
+  for (const std::string& path : paths) {
+    for (std::vector<std::string> arguments : runs) {
+      arguments.push_back(path);
+      ::testing::internal::CaptureStderr();
+      ::testing::internal::CaptureStdout();
+      int status = Run(arguments);
+      ::testing::internal::GetCapturedStdout();
+      std::string message = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(status, kPathFileAccessError) << path << " " << arguments[0];
+      EXPECT_NE(message.find(path), std::string::npos) << message;
+    }
   }
 }
 
