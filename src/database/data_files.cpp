@@ -4,7 +4,7 @@
 
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
-#include "platform/file_layer.h"
+#include "platform/file_names.h"
 
 namespace vintrel {
 

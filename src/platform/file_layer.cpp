@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/path_resolution.h"
 #include "platform/platform_state.h"
 
 // The open-file table, opening and closing.

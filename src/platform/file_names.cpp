@@ -1,3 +1,5 @@
+#include "platform/file_names.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +8,11 @@
 #include <cstdio>
 
 #include "platform/ascii_text.h"
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
 #include "platform/file_internal.h"
+#include "platform/path_resolution.h"
 
 // Operations on names rather than on open files.
 

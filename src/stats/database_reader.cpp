@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "database/transfer_database.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 
 namespace vintrel {
 

@@ -1,6 +1,9 @@
 #include "stats/output_sink.h"
 
 #include "database/data_files.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
+#include "platform/file_names.h"
 #include "stats/stats_failure.h"
 
 namespace vintrel {

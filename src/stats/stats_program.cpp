@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "stats/csv_records.h"
 #include "stats/database_reader.h"

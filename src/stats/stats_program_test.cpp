@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/file_layer.h"
+#include "platform/file_faults.h"
 #include "stats/database_reader.h"
 #include "stats/stats_failure.h"
 #include "testing/fifo_feeder.h"

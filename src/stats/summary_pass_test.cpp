@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/failure.h"
-#include "platform/file_layer.h"
+#include "platform/file_faults.h"
 #include "stats/database_reader.h"
 #include "stats/ledger_output.h"
 #include "stats/stats_report.h"
