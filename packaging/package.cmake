@@ -23,7 +23,7 @@ function(vintrel_gzipped_file source destination name)
   install(FILES ${output} DESTINATION ${destination})
 endfunction()
 
-foreach(page IN ITEMS vintrel vintrel-stats vintrel-nightly)
+foreach(page IN ITEMS vintrel vintrel-stats vintrel-nightly vintrel-rebuild)
   vintrel_gzipped_file(${CMAKE_SOURCE_DIR}/docs/${page}.1 share/man/man1 ${page}.1.gz)
 endforeach()
 
@@ -54,7 +54,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "database and reports from it: one user's uploads or downloads, today's or one\n"
   "month's transfers, and the transfers of one file name, to the screen, a printer\n"
   "or a text file, from a menu or unattended from command-line switches.\n"
-  "vintrel-stats summarises the database as text, CSV, JSON or a web page.\n"
+  "vintrel-stats summarises the database as text, CSV, JSON or a web page,\n"
+  "and audits it against the boards' archives; vintrel-rebuild makes a lost\n"
+  "database again from those archives.\n"
   ".\n"
   "vintrel-nightly is the nightly job, for cron or its systemd timer, which\n"
   "stays disabled until it is enabled for a board.")

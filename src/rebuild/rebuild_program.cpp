@@ -32,7 +32,7 @@ const char* const kHelp =
     "  --help, -h   this help\n"
     "  --version    the version\n"
     "\n"
-    "Then: vintrel-stats --audit ARCHIVE... DIR/TALVEX.DAT\n"
+    "Then have vintrel-stats audit the new database against the same archives.\n"
     "more: man vintrel-rebuild\n";
 
 struct RebuildOptions {

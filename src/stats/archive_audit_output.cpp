@@ -65,7 +65,7 @@ void JsonItem(std::string& out, const RepeatedLine& repeated) {
 }
 
 template <typename Item>
-void JsonKind(std::string& out, const char* key, const char* items, const AuditList<Item>& list) {
+void JsonListKey(std::string& out, const char* key, const char* items, const AuditList<Item>& list) {
   out += ",\n  ";
   JsonKey(out, key);
   out += '{';
@@ -123,10 +123,10 @@ std::string ArchiveAuditJson(const ArchiveAudit& audit) {
   out += "\n  ],\n  ";
   JsonKey(out, "clean");
   out += AuditIsClean(audit) ? "true" : "false";
-  JsonKind(out, "records_of_no_line", "records", audit.unarchived);
-  JsonKind(out, "lines_of_no_record", "lines", audit.unstored);
-  JsonKind(out, "lines_stored_again", "records", audit.repeated);
-  JsonKind(out, "records_out_of_order", "records", audit.outOfOrder);
+  JsonListKey(out, "records_of_no_line", "records", audit.unarchived);
+  JsonListKey(out, "lines_of_no_record", "lines", audit.unstored);
+  JsonListKey(out, "lines_stored_again", "records", audit.repeated);
+  JsonListKey(out, "records_out_of_order", "records", audit.outOfOrder);
   out += "\n}\n";
   return out;
 }
