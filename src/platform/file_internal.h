@@ -113,9 +113,6 @@ inline void PutFront(WriteBuffer& buffer, std::string_view bytes) {
   buffer.size += bytes.size();
 }
 
-struct WriterThread;  // write_behind.cpp
-inline constexpr const char* kWriterThreadName = "report writer";
-
 struct OpenSlot {
   bool inUse = false;
   FileId id = kNoFile;
@@ -124,14 +121,12 @@ struct OpenSlot {
   std::string path;   // resolved
   OpenMode mode = OpenMode::kRead;
   bool isPrinter = false;
-  bool isStream = false;                 // a pipe or device: written with write(), never positioned
-  pid_t child = -1;                      // the command behind a pipe
-  int errors = -1;                       // where that command's standard error collects
-  WriteBuffer pending;                   // buffered bytes, to land at pendingStart
-  std::size_t roomAt = 0;                // where the room WriteRoom gave begins in `pending`
-  bool regular = false;                  // a regular file (known for appended text)
-  bool writeBehind = false;              // full buffers go to the writer thread (WriteBehindFile)
-  std::shared_ptr<WriterThread> writer;  // started at the first full buffer
+  bool isStream = false;   // a pipe or device: written with write(), never positioned
+  pid_t child = -1;        // the command behind a pipe
+  int errors = -1;         // where that command's standard error collects
+  WriteBuffer pending;     // buffered bytes, to land at pendingStart
+  std::size_t roomAt = 0;  // where the room WriteRoom gave begins in `pending`
+  bool regular = false;    // a regular file (known for appended text)
   std::int64_t pendingStart = 0;
   std::int64_t writebackFrom = -1;  // written but not yet handed to the disk; -1: nothing
   std::int64_t cutAt = -1;          // appended text: where the file is cut before the first write
@@ -154,8 +149,6 @@ void NoteCommandEnd(OpenSlot& slot, int waitStatus);
 
 // Writes the buffered bytes; on a failure the bytes not yet written stay buffered.
 void FlushSlot(OpenSlot& slot);
-// A buffer that reached its limit: written out, or handed to the writer thread.
-void FullBuffer(OpenSlot& slot);
 // Appended text: the end mark and what lies behind it cut off before the first byte is written.
 void CutAtEndMark(OpenSlot& slot);
 // Writes `bytes` at `offset` with the slot's own descriptor: how many went before a failure
@@ -165,17 +158,6 @@ std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_v
 void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to);
 // The same for a descriptor, `writebackFrom` being where its bytes not yet handed over begin.
 void StartWritebackOf(int fd, std::int64_t& writebackFrom, std::int64_t from, std::int64_t to);
-
-// The writer thread of a write-behind file (write_behind.cpp). HandOffBuffer gives it the full
-// buffer after the write before has ended; AwaitWriteBehind waits for the write in flight and
-// raises its failure, the bytes it did not write put back in front of the buffer; the wait ends
-// on a signal as a blocking write would. ForgetWriteBehind waits and drops what was not
-// written; StopWriteBehind ends the thread once its write is over. None does anything for a
-// file without one.
-void HandOffBuffer(OpenSlot& slot);
-void AwaitWriteBehind(OpenSlot& slot);
-void ForgetWriteBehind(OpenSlot& slot);
-void StopWriteBehind(OpenSlot& slot);
 
 // Where appending text to an open file starts: its end, or the first Ctrl-Z in its last 128 bytes.
 std::int64_t AppendTextStart(const OpenSlot& slot);

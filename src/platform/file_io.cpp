@@ -117,20 +117,11 @@ std::size_t LandBytes(OpenSlot& slot, std::string_view bytes, std::string_view m
 }  // namespace
 
 void FlushSlot(OpenSlot& slot) {
-  AwaitWriteBehind(slot);
   if (slot.pending.size == 0) return;
   int error = 0;
   const std::size_t done = LandBytes(slot, KeptBytes(slot.pending), {}, error);
   DropFront(slot.pending, done);
   if (slot.pending.size != 0) RaiseFileFailure(FileOp::kWrite, error, slot);
-}
-
-void FullBuffer(OpenSlot& slot) {
-  if (slot.writeBehind) {
-    HandOffBuffer(slot);
-  } else {
-    FlushSlot(slot);
-  }
 }
 
 void WriteFile(FileId file, std::string_view bytes) {
@@ -141,13 +132,13 @@ void WriteFile(FileId file, std::string_view bytes) {
   } else {
     AppendBytes(slot.pending, PrinterBytes(slot.charset, bytes));
   }
-  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size >= slot.pending.limit) FlushSlot(slot);
 }
 
 void WriteThrough(FileId file, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
-  if (slot.isStream || slot.writeBehind || slot.charset != PrinterCharset::kCp437) {
+  if (slot.isStream || slot.charset != PrinterCharset::kCp437) {
     WriteFile(file, bytes);
     return;
   }
@@ -175,11 +166,6 @@ void WriteInLargePieces(FileId file, std::size_t bytes) {
   if (!slot.isStream && bytes > slot.pending.limit) slot.pending.limit = bytes;
 }
 
-void WriteBehindFile(FileId file) {
-  OpenSlot& slot = SlotOf(file);
-  if (slot.regular && !slot.isStream) slot.writeBehind = true;
-}
-
 WriteBuffer* DirectBufferOf(FileId file, std::size_t room) {
   OpenSlot& slot = SlotOf(file);
   if (slot.mode == OpenMode::kRead || slot.charset != PrinterCharset::kCp437) return nullptr;
@@ -190,13 +176,13 @@ WriteBuffer* DirectBufferOf(FileId file, std::size_t room) {
 
 void WriteFullBuffer(FileId file) {
   OpenSlot& slot = SlotOf(file);
-  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size >= slot.pending.limit) FlushSlot(slot);
 }
 
 char* WriteRoom(FileId file, std::size_t size) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
-  if (slot.pending.size + size > slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size + size > slot.pending.limit) FlushSlot(slot);
   slot.roomAt = slot.pending.size;
   return RoomAtEnd(slot.pending, size);
 }
@@ -211,7 +197,7 @@ void KeepWritten(FileId file, std::size_t used) {
     slot.pending.size = slot.roomAt;
     AppendBytes(slot.pending, PrinterBytes(slot.charset, written));
   }
-  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size >= slot.pending.limit) FlushSlot(slot);
 }
 
 void FlushFile(FileId file) {
@@ -230,6 +216,11 @@ void SyncFile(FileId file) {
   // A device (the printer port) cannot be synced; that is no failure.
   if (errno == EINVAL) return;
   RaiseFileFailure(FileOp::kSync, errno, slot);
+}
+
+void ReadSequentially(FileId file) {
+  const OpenSlot& slot = SlotOf(file);
+  if (!slot.isStream) posix_fadvise(slot.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size) {
@@ -315,7 +306,6 @@ void TruncateFile(FileId file, std::int64_t length) {
 
 void DiscardBufferedWrites(FileId file) {
   OpenSlot& slot = SlotOf(file);
-  ForgetWriteBehind(slot);
   slot.pending.size = 0;
 }
 

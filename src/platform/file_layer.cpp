@@ -122,8 +122,6 @@ int CloseSlot(OpenSlot& slot) {
   } catch (const Failure& failure) {
     code = failure.code;
   }
-  // The writer thread writes with the descriptor: it ends first, its write over.
-  StopWriteBehind(slot);
   // The descriptor is released even when close() fails or is interrupted (Linux), so close() is
   // never retried; an injected fault only changes what is reported.
   int injected = BeginFileOperation();
