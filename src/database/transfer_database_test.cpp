@@ -249,5 +249,27 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsABlockIsReadAsItWasOrIsNow) {
   }
 }
 
+// A failed read of the database is raised where the scan reaches it: the blocks before it have
+// been read whole, and nothing after it.
+TEST_F(DatabaseTest, AFailedReadIsRaisedWhereTheScanReachesIt) {
+  constexpr auto kBlock = static_cast<std::int64_t>(kScanBlockRecords);
+  WriteWholeFile(kDatabaseName, std::string((3 * kBlock + 100) * kRecordSize, 'r'));
+  for (std::int64_t failingBlock : {0, 1, 3}) {
+    SCOPED_TRACE(failingBlock);
+    OpenDatabase(database);
+    AimFileFault({kDatabaseName, FileOp::kRead, 1,
+                  failingBlock * kBlock * static_cast<std::int64_t>(kRecordSize), EIO});
+    std::int64_t n = 1;
+    const int code = FailureOf([&] {
+      for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n))
+        n += static_cast<std::int64_t>(run.count);
+    });
+    AimFileFault({});
+    EXPECT_EQ(code, kDeviceIoError);
+    EXPECT_EQ(n, failingBlock * kBlock + 1);
+    CloseDatabase(database);
+  }
+}
+
 }  // namespace
 }  // namespace vintrel

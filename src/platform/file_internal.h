@@ -24,16 +24,17 @@ namespace vintrel {
 // Shows the screen before an operation that may take long (the hook SetBeforeBlocking set).
 void BeforeBlocking();
 
-// Counts one operation and returns the injected errno for it, or 0.
+// Counts one operation and returns the injected errno for it, or 0; the second also gives the
+// fault aimed at operation `op` on the file at `path`, at `offset` (-1: no offset), when it is due.
 int BeginFileOperation();
+int BeginFileOperationOn(std::string_view path, FileOp op, std::int64_t offset);
 
 // Runs one file operation: counts it, applies an injected fault, and retries on EINTR, but not
 // when a signal is what interrupted it: then the program ends through the trap (a write to a
 // printer that takes nothing would otherwise block it for good).
 // Returns what the call returned; on -1, errno holds the reason.
 template <typename Call>
-long CountedCall(Call call) {
-  int injected = BeginFileOperation();
+long CallWithFault(int injected, Call call) {
   if (injected != 0 && injected != EINTR) {
     errno = injected;
     return -1;
@@ -44,6 +45,15 @@ long CountedCall(Call call) {
     if (result != -1 || errno != EINTR) return result;
     CheckInterrupt();
   }
+}
+template <typename Call>
+long CountedCall(Call call) {
+  return CallWithFault(BeginFileOperation(), call);
+}
+// The same for an operation a test may aim a fault at (AimFileFault).
+template <typename Call>
+long CountedCallOn(std::string_view path, FileOp op, std::int64_t offset, Call call) {
+  return CallWithFault(BeginFileOperationOn(path, op, offset), call);
 }
 
 // The one loop that writes a whole text: writeSome(data, size, done) writes a part of what is
