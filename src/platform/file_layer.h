@@ -72,6 +72,11 @@ inline constexpr unsigned kDataFile = 1;
 // waited for while another report holds it (a signal ends the wait). Devices are not locked.
 inline constexpr unsigned kWholeReport = 2;
 
+// For a file that is only read but must be a regular one (a FIFO would keep the program waiting
+// for ever, a device never ends): opened without waiting and checked on the descriptor like a
+// data file (75 otherwise), but a symbolic link at the last name is followed.
+inline constexpr unsigned kRegularFile = 4;
+
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(std::string_view path, OpenMode mode, unsigned options = 0);
 // The import lock of a directory: exclusive, held until the returned file is closed, and dropped

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/file_layer.h"
+
 // Renames, removes and looks at names (file_names.cpp); each path is resolved with ResolvePath.
 
 namespace vintrel {
@@ -25,5 +27,10 @@ NameKind KindOfName(std::string_view path);
 // For a name the program is about to rename or take over: when it exists, it must be a regular
 // file and no symbolic link (75, saying what it is, and nothing changed).
 void RequireDataFileName(std::string_view path);
+// For a new file that is to take the place of `path` by a rename: the permission bits (without
+// set-id and sticky bits) and the owner and group of the file there now are given to the open
+// `file`; nothing when no file is there. False when the owner or group cannot be given (only root
+// may give a file away): then nothing is changed.
+bool TakeModeAndOwnerOf(FileId file, std::string_view path);
 
 }  // namespace vintrel
