@@ -1,8 +1,9 @@
-// Runs a command and prints what it cost: wall time, and the processor time of all its threads
+// Runs a command and writes what it cost: wall time, and the processor time of all its threads
 // (user and system, from wait4's rusage of the child), in microseconds, and its peak resident
 // memory in KB. Standard input is /dev/null; the command's output goes where `timed`'s goes.
 //
-//   vintrel_timed COMMAND [ARG...]   ->   "WALL_US CPU_US MAXRSS_KB" on the last line of stderr
+//   vintrel_timed [-o FILE] COMMAND [ARG...]   ->   "WALL_US CPU_US MAXRSS_KB" in FILE (default
+//                                                  the last line of standard error)
 //
 // It stands alone (no link to vintrel_core), as the other yardsticks do.
 
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,8 +33,14 @@ long long Now() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s COMMAND [ARG...]\n", argv[0]);
+  const char* outName = nullptr;
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "-o") == 0) {
+    outName = argv[2];
+    first = 3;
+  }
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: %s [-o FILE] COMMAND [ARG...]\n", argv[0]);
     return 2;
   }
   const long long start = Now();
@@ -44,8 +52,8 @@ int main(int argc, char** argv) {
   if (child == 0) {
     const int null = open("/dev/null", O_RDONLY);
     if (null >= 0) dup2(null, STDIN_FILENO);
-    execvp(argv[1], argv + 1);
-    std::perror(argv[1]);
+    execvp(argv[first], argv + first);
+    std::perror(argv[first]);
     _exit(127);
   }
   int status = 0;
@@ -58,7 +66,13 @@ int main(int argc, char** argv) {
   }
   const long long wall = Now() - start;
   const long long cpu = Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime);
-  std::fprintf(stderr, "%lld %lld %ld\n", wall, cpu, usage.ru_maxrss);
+  std::FILE* out = outName != nullptr ? std::fopen(outName, "w") : stderr;
+  if (out == nullptr) {
+    std::perror(outName);
+    return 2;
+  }
+  std::fprintf(out, "%lld %lld %ld\n", wall, cpu, usage.ru_maxrss);
+  if (out != stderr) std::fclose(out);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
