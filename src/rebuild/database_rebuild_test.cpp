@@ -100,7 +100,9 @@ TEST_F(RebuildTest, RefusesWhatWouldDamageOrDouble) {
     // Held as another process's import would hold it: outside the program's file table, which
     // the program's failure closes.
     const int lock = c.lock ? open(c.lock, O_RDONLY | O_DIRECTORY) : -1;
-    if (c.lock) ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    if (c.lock) {
+      ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    }
     EXPECT_EQ(Rebuild({c.archive}), c.status);
     if (c.lock) close(lock);
     if (c.there) {
