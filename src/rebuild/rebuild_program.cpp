@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -60,9 +61,9 @@ RebuildOptions ParseArguments(const std::vector<std::string_view>& arguments) {
       return options;
     } else if (argument == "--into") {
       if (intoGiven) BadArgument("--into: only once");
-      if (i + 1 >= arguments.size()) BadArgument("--into: a directory must follow");
+      if (i + 1 >= arguments.size()) BadArgument("--into takes a directory");
       options.run.into = TextFromLocale(arguments[++i]);
-      if (options.run.into.empty()) BadArgument("--into: an empty directory name");
+      if (options.run.into.empty()) BadArgument("--into: an empty name");
       intoGiven = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
       BadArgument(argument + ": no such option");
@@ -127,7 +128,11 @@ int Run(const std::vector<std::string_view>& arguments) {
   const bool terminal = isatty(kStandardError) == 1;
   if (terminal) {
     options.run.progress = [](std::uint64_t lines) {
-      Say("\rvintrel-rebuild: " + std::to_string(lines) + " lines read");
+      // Formatted in place: it comes every few thousand lines of a long archive.
+      char text[64];
+      const int size = std::snprintf(text, sizeof text, "\rvintrel-rebuild: %llu lines read",
+                                     static_cast<unsigned long long>(lines));
+      Say(std::string(text, static_cast<std::size_t>(size)));
     };
   }
   const std::uint64_t records = RebuildDatabase(options.run);
