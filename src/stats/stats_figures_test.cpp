@@ -122,10 +122,10 @@ TEST(StatsFigures, NamesEscapedInJsonAndHtml) {
   StatsReport report{"TALVEX.DAT", {}, &f.summary, FiguresOf(f.summary, 20)};
   std::string json = JsonSummary(report);
   EXPECT_NE(json.find(R"("user":"A\"B\\C☺←<I>&")"), std::string::npos) << json;
-  EXPECT_NE(json.find(R"("file":"<b>⌂.ZIP")"), std::string::npos);
+  EXPECT_NE(json.find(R"("file":"<B>⌂.ZIP")"), std::string::npos);  // by its key, as users
   std::string page = HtmlPage(report);
   EXPECT_NE(page.find("A&quot;B\\C☺←&lt;I&gt;&amp;"), std::string::npos);
-  EXPECT_NE(page.find("&lt;b&gt;⌂.ZIP"), std::string::npos);
+  EXPECT_NE(page.find("&lt;B&gt;⌂.ZIP"), std::string::npos);
   for (const std::string* text : {&json, &page}) {
     for (char c : *text) {
       unsigned char byte = static_cast<unsigned char>(c);

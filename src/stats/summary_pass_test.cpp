@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "platform/failure.h"
 #include "platform/file_layer.h"
@@ -20,30 +20,6 @@
 
 namespace vintrel {
 namespace {
-
-TEST(PassThreads, OnePerPartUpToTheProcessorsAndTheMost) {
-  constexpr std::uint64_t kPart = kLeastPartBytes;
-  struct Case {
-    std::uint64_t bytes;
-    unsigned processors;
-    unsigned wanted;
-    unsigned threads;
-  } cases[] = {
-      {0, 8, 0, 1},
-      {kPart - 1, 8, 0, 1},
-      {3 * kPart, 8, 0, 3},
-      {100 * kPart, 8, 0, kMostPassThreads},
-      {100 * kPart, 2, 0, 2},  // a two-processor machine
-      {100 * kPart, 1, 0, 1},
-      {100 * kPart, 0, 0, kMostPassThreads},  // processors unknown
-      {100 * kPart, 2, 6, 6},                 // set by hand
-      {3 * kRecordSize, 8, 6, 3},             // no part without a record
-      {0, 8, 6, 1},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PassThreads(c.bytes, c.processors, c.wanted), c.threads)
-        << c.bytes << " bytes, " << c.processors << " processors, " << c.wanted << " wanted";
-}
 
 // A database of varied records: users and files that recur in every part, dates out of order,
 // invalid dates and times, records of neither kind, and a partial record at the end.
@@ -64,11 +40,9 @@ std::string VariedRecords(int count) {
   return bytes + "PART";
 }
 
-std::string OutputsAfterPass(const RecordFilter& filter, const char* threads) {
-  setenv("VINTREL_STATS_THREADS", threads, 1);
+std::string OutputsAfterPass(const RecordFilter& filter) {
   StatsSummary summary;
   CountSummary("TALVEX.DAT", filter, summary);
-  unsetenv("VINTREL_STATS_THREADS");
   StatsReport report{"TALVEX.DAT", {}, &summary, FiguresOf(summary, kPageTopCount)};
   LedgerReport ledger{"TALVEX.DAT", {}, &summary, LedgerSort::kName, 0, false};
   std::string ledgers = UserLedgerJson(ledger) + FileLedgerJson(ledger);
@@ -77,41 +51,80 @@ std::string OutputsAfterPass(const RecordFilter& filter, const char* threads) {
   return JsonSummary(report) + HtmlPage(report) + ledgers + FileLedgerJson(ledger);
 }
 
-// Counted in parts by threads and added up, the figures are those of one thread, with and
-// without a filter, and across the ends of read blocks.
-TEST(SummaryPass, PartsAddUpToOnePass) {
+// Records in the order of their moments, each upload at a moment of its own (so that no tie is
+// left for the order of the file to break); downloads now and then without a valid date or time.
+std::string RecordsInTimeOrder(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    TransferRecord record;
+    bool upload = i % 5 == 0;
+    int day = i / 200;  // months of 28 days keep the dates valid
+    char date[16], time[16];
+    std::snprintf(date, sizeof date, "%02d%02d%04d", day / 28 % 12 + 1, day % 28 + 1,
+                  2020 + day / 336);
+    std::snprintf(time, sizeof time, "%02d%02d", i % 200 / 60 * 7, i % 60);
+    SetTextField(record, kKindField, upload ? "U" : i % 7 ? "D" : "x");
+    SetTextField(record, kUserNameField, (i % 2 ? "user " : "USER ") + std::to_string(i % 37));
+    SetTextField(record, kDateField, !upload && i % 13 == 1 ? "13012021" : date);
+    SetTextField(record, kTimeField, !upload && i % 11 == 2 ? "2400" : time);
+    SetTextField(record, kFileNameField, (i % 3 ? "F" : "  f") + std::to_string(i * 7 % 53));
+    bytes.append(record.bytes.data(), kRecordSize);
+  }
+  return bytes;
+}
+
+// The records in reverse order and shuffled: every figure is the same, with and without a filter,
+// across the ends of read blocks, where first uploads come after the downloads that follow them.
+TEST(SummaryPass, AnyOrderOfTheRecordsGivesTheSameFigures) {
   TempDirectory directory;
-  WriteWholeFile("TALVEX.DAT", VariedRecords(static_cast<int>(kBlockRecords) + 1001));
+  const int count = static_cast<int>(kBlockRecords) + 1001;
+  const std::string forward = RecordsInTimeOrder(count);
+  std::string reversed, shuffled;
+  for (int i = count - 1; i >= 0; --i)
+    reversed.append(forward, static_cast<std::size_t>(i) * kRecordSize, kRecordSize);
+  for (int i = 0; i < count; ++i)  // 7919 is a prime, so every record comes once
+    shuffled.append(forward, static_cast<std::size_t>(i) * 7919 % count * kRecordSize, kRecordSize);
   RecordFilter all;
   RecordFilter uploads;
   uploads.kind = 'U';
   RecordFilter fromDate;
   fromDate.byDate = true;
-  fromDate.fromOrder = 20200101;
+  fromDate.fromOrder = 20200110;
   RecordFilter shortSpan;  // shown day by day
   shortSpan.byDate = true;
-  shortSpan.fromOrder = 20240101;
-  shortSpan.toOrder = 20240331;
+  shortSpan.fromOrder = 20200105;
+  shortSpan.toOrder = 20200120;
   for (const RecordFilter* filter : {&all, &uploads, &fromDate, &shortSpan}) {
-    std::string single = OutputsAfterPass(*filter, "1");
-    ASSERT_NE(single.find("\"partial_record_bytes\":4"), std::string::npos)
-        << single.substr(0, 600);
-    for (const char* threads : {"2", "3", "7"})
-      EXPECT_EQ(OutputsAfterPass(*filter, threads), single) << threads << " threads";
+    WriteWholeFile("TALVEX.DAT", forward);
+    std::string logged = OutputsAfterPass(*filter);
+    ASSERT_EQ(logged.find("\"records\":0,"), std::string::npos) << logged.substr(0, 600);
+    WriteWholeFile("TALVEX.DAT", reversed);
+    EXPECT_EQ(OutputsAfterPass(*filter), logged) << "reversed";
+    WriteWholeFile("TALVEX.DAT", shuffled);
+    EXPECT_EQ(OutputsAfterPass(*filter), logged) << "shuffled";
   }
 }
 
-// A pipe has no length to cut into parts and cannot seek: it is read as one stream, however many
-// threads are asked for, and counts as the file does.
+// A pipe cannot be read twice: a board in date order is read as one stream and counts as the
+// file does; one whose downloads since an upload need a second pass is refused with a failure
+// rather than counted wrong.
 TEST(SummaryPass, APipeIsReadAsOneStream) {
   TempDirectory directory;
-  const std::string bytes = VariedRecords(3000);
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) {
+    TransferRecord record;
+    SetTextField(record, kKindField, i % 3 ? "D" : "U");
+    SetTextField(record, kUserNameField, "USER " + std::to_string(i % 37));
+    SetTextField(record, kDateField, i < 1500 ? "02292024" : "03012024");
+    SetTextField(record, kTimeField, "1200");
+    SetTextField(record, kFileNameField, "F" + std::to_string(i % 53));
+    bytes.append(record.bytes.data(), kRecordSize);
+  }
   WriteWholeFile("TALVEX.DAT", bytes);
   FifoFeeder feeder("PIPE.DAT", bytes);
   ASSERT_TRUE(feeder.Ready());
   std::string figures[2];
   const char* paths[2] = {"TALVEX.DAT", "PIPE.DAT"};
-  setenv("VINTREL_STATS_THREADS", "4", 1);
   for (int i = 0; i < 2; ++i) {
     StatsSummary summary;
     try {
@@ -122,24 +135,32 @@ TEST(SummaryPass, APipeIsReadAsOneStream) {
     StatsReport report{"", {}, &summary, FiguresOf(summary, kPageTopCount)};
     figures[i] = JsonSummary(report);
   }
-  unsetenv("VINTREL_STATS_THREADS");
   EXPECT_NE(figures[0].find("\"records_read\":3000"), std::string::npos)
       << figures[0].substr(0, 600);
   EXPECT_EQ(figures[1], figures[0]);
+
+  const std::string varied = VariedRecords(3000);
+  FifoFeeder outOfOrder("VARIED.DAT", varied);
+  ASSERT_TRUE(outOfOrder.Ready());
+  Failure failure = WholeFailureOf([] {
+    StatsSummary summary;
+    CountSummary("VARIED.DAT", RecordFilter{}, summary);
+  });
+  EXPECT_NE(failure.code, 0);
+  EXPECT_EQ(failure.subject, "VARIED.DAT");
 }
 
-// Four threads, and one file operation of the pass made to fail: the open, the length, or a
-// read, which lands in whichever thread reads then. The Failure comes out of CountSummary with
-// its code and the database's name as its subject, and the file is closed, so the same pass then
-// runs whole. Run under ThreadSanitizer (the tsan preset), this is also the check that the
-// threads share nothing they write.
-TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
+// One file operation of the pass made to fail: the open, a read of the first pass or one of the
+// second. The Failure comes out of CountSummary with its code and the database's name as its
+// subject, and the file is closed, so the same pass then runs whole.
+TEST(SummaryPass, AFailureCarriesItsSubject) {
   TempDirectory directory;
   WriteWholeFile("TALVEX.DAT", VariedRecords(static_cast<int>(kBlockRecords) * 3 + 77));
-  const std::string whole = OutputsAfterPass(RecordFilter{}, "1");
+  const std::string whole = OutputsAfterPass(RecordFilter{});
   struct Case {
     long long nth;  // the file operation that fails: 1 lists the directory for the name in any
-                    // letter case, 2 opens, 3 asks the length, then the reads
+                    // letter case, 2 opens, then the reads: 3 to 7 of the first pass, 8 on of
+                    // the second
     int error;
     int code;
     const char* subject;
@@ -153,17 +174,15 @@ TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
       {9, ENOMEM, kOutOfMemory, "TALVEX.DAT"},
   };
   for (const Case& c : cases) {
-    setenv("VINTREL_STATS_THREADS", "4", 1);
     InjectFileFault(c.nth, c.error);
     Failure failure = WholeFailureOf([] {
       StatsSummary summary;
       CountSummary("TALVEX.DAT", RecordFilter{}, summary);
     });
     InjectFileFault(0, 0);
-    unsetenv("VINTREL_STATS_THREADS");
     EXPECT_EQ(failure.code, c.code) << "operation " << c.nth;
     EXPECT_EQ(failure.subject, c.subject) << "operation " << c.nth;
-    EXPECT_EQ(OutputsAfterPass(RecordFilter{}, "4"), whole) << "after operation " << c.nth;
+    EXPECT_EQ(OutputsAfterPass(RecordFilter{}), whole) << "after operation " << c.nth;
   }
 }
 
@@ -190,13 +209,10 @@ TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
     bytes.append(record.bytes.data(), kRecordSize);
   }
   WriteWholeFile("TALVEX.DAT", bytes);
-  std::string outputs[2];
-  for (int i = 0; i < 2; ++i) {
-    setenv("VINTREL_STATS_THREADS", i ? "4" : "1", 1);
+  {
     StatsSummary summary;
     summary.lastBoardYear = 2027;
     CountSummary("TALVEX.DAT", RecordFilter{}, summary);
-    unsetenv("VINTREL_STATS_THREADS");
     EXPECT_EQ(summary.outsideYears, 5u);  // 02-29-2000 is a board's date
     EXPECT_EQ(summary.firstOutside, (std::vector<std::uint64_t>{3, 500, 700, 800, 900}));
     EXPECT_EQ(summary.firstDate, 19800101);
@@ -208,7 +224,7 @@ TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
     std::uint64_t dated = 0;
     for (const MonthCounts& month : report.figures.months) dated += Transfers(month.kinds);
     EXPECT_EQ(dated + summary.outsideYears, 1000u);
-    outputs[i] = TextSummary(report) + JsonSummary(report);
+    const std::string output = TextSummary(report) + JsonSummary(report);
     const std::string page = HtmlPage(report);
     EXPECT_NE(page.find("<dt>Outside board&#39;s years</dt><dd>5</dd>"), std::string::npos);
     EXPECT_NE(page.find("<dt>Their first records</dt><dd>3, 500, 700, 800, 900</dd>"),
@@ -218,16 +234,15 @@ TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
          at = page.find("data-month=", at + 1))
       ++bars;
     EXPECT_EQ(bars, 48u * 12);
-    EXPECT_NE(outputs[i].find("Outside board's years              5\n"
-                              "  their first records 3, 500, 700, 800, 900\n"),
+    EXPECT_NE(output.find("Outside board's years              5\n"
+                          "  their first records 3, 500, 700, 800, 900\n"),
               std::string::npos)
-        << outputs[i];
-    EXPECT_NE(outputs[i].find("\"outside_board_years\":5,\n"
-                              "  \"outside_board_years_records\":[3,500,700,800,900],\n"
-                              "  \"board_years\":[1980,2027]"),
+        << output;
+    EXPECT_NE(output.find("\"outside_board_years\":5,\n"
+                          "  \"outside_board_years_records\":[3,500,700,800,900],\n"
+                          "  \"board_years\":[1980,2027]"),
               std::string::npos);
   }
-  EXPECT_EQ(outputs[1], outputs[0]);
 }
 
 }  // namespace
