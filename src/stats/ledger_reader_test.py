@@ -174,7 +174,7 @@ def write_board(directory, records):
 def boards(work):
     """The generated board in date order, the same shuffled, and with repeated and misdated
     records: a clock a year behind for a while, dates outside the board's years and not valid,
-    records imported twice, right after themselves and again at the end."""
+    records imported twice, right after themselves and again at the end, lines without a size."""
     logged = os.path.join(work, "logged")
     subprocess.run([GENERATE, logged, "40000", "11", "--odd-every", "40"], check=True,
                    stdout=subprocess.DEVNULL)
@@ -192,7 +192,8 @@ def boards(work):
             date = b"0101" + (b"1975" if number % 2 else b"2090")
         elif number % 223 == 0:
             date = b"02302021"
-        misdated.append(record[:26] + date + record[34:])
+        size = bytes(4) if number % 101 == 0 else record[51:55]  # a line without a size
+        misdated.append(record[:26] + date + record[34:51] + size + record[55:])
         if number % 97 == 0:
             misdated.append(misdated[-1])
     misdated += misdated[1000:1300]
@@ -207,13 +208,16 @@ def check_board(label, work):
     want_users = {name(k): {"uploads": v["uploads"], "downloads": v["downloads"],
                             "ratio": ratio(v["downloads"], v["uploads"]),
                             "first_date": iso(v["first"]), "last_date": iso(v["last"]),
-                            "days": v["days"]} for k, v in users.items()}
+                            "days": v["days"], "bytes": v["bytes"],
+                            "average_speed": v["speed_sum"] / v["speeds"] if v["speeds"] else None}
+                  for k, v in users.items()}
     want_files = {name(k): {"uploads": v["upload_count"], "downloads": v["download_count"],
                             "downloads_since_upload": v["since"],
                             "ratio": ratio(v["download_count"], v["upload_count"]),
                             "first_upload_date": iso(v["uploaded"]),
                             "uploader": None if v["uploader"] is None else name(v["uploader"]),
-                            "last_download_date": iso(v["last"])} for k, v in files.items()}
+                            "last_download_date": iso(v["last"]), "bytes": v["bytes"]}
+                  for k, v in files.items()}
     never = sorted((v["first_moment"], name(k)) for k, v in files.items()
                    if v["uploader"] is not None and v["since"] == 0)
     if not never:
@@ -222,9 +226,6 @@ def check_board(label, work):
         where = f"{label}, {threads} threads"
         got = json.loads(run(work, threads, "--users", "--json"))["users"]
         rows = {row.pop("user"): row for row in got}
-        for row in rows.values():
-            row.pop("bytes", None)
-            row.pop("average_speed", None)
         if rows != want_users:
             wrong = [k for k in want_users if rows.get(k) != want_users[k]][:3]
             fail(f"{where}: user rows differ, e.g. "
@@ -234,8 +235,6 @@ def check_board(label, work):
             fail(f"{where}: users not sorted by downloads")
         got = json.loads(run(work, threads, "--files", "--json"))["files"]
         rows = {row.pop("file"): row for row in got}
-        for row in rows.values():
-            row.pop("bytes", None)
         if rows != want_files:
             wrong = [k for k in want_files if rows.get(k) != want_files[k]][:3]
             fail(f"{where}: file rows differ, e.g. "
@@ -255,6 +254,18 @@ def check_board(label, work):
             fail(f"{where}: the week and the records it leaves out do not add up to the records")
         if any(sum(hours) > day for hours, day in zip(summary["weekday_hours"], weekdays)):
             fail(f"{where}: the weekday and hour grid holds more than the weekdays")
+        # The seventh and eighth numbers: sizes and speeds, a zero unknown, summed beyond a float.
+        average = board["speed_sum"] / board["speeds"] if board["speeds"] else None
+        got = (summary["bytes"], summary["records_with_size"], summary["average_speed"],
+               summary["records_with_speed"])
+        if got != (board["bytes"], board["sized"], average, board["speeds"]):
+            fail(f"{where}: the volume {got}, read here "
+                 f"{(board['bytes'], board['sized'], average, board['speeds'])}")
+        if board["bytes"] < 2 ** 25:
+            fail(f"{where}: the board's sizes do not go beyond a float's whole numbers")
+        got_bytes = {m["month"]: m["bytes"] for m in summary["months"] if m["bytes"]}
+        if got_bytes != board["month_bytes"]:
+            fail(f"{where}: the bytes per month differ from the reader's")
     check = json.loads(run(work, 1, "--check", "--json", status=1))
     want = dated_before_previous(path)
     got = check["dated_before_previous"]

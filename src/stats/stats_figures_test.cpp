@@ -97,7 +97,7 @@ TEST(StatsFigures, EmptySelectionHasNoSpan) {
   for (std::size_t at = page.find("No records."); at != std::string::npos;
        at = page.find("No records.", at + 1))
     ++said;
-  EXPECT_EQ(said, 7u) << page;  // six charts and the files
+  EXPECT_EQ(said, 8u) << page;  // seven charts and the files
   for (const char* absent : {"<svg", "class=\"legend\"", "<table", "<details"})
     EXPECT_EQ(page.find(absent), std::string::npos) << absent;
 }
