@@ -151,8 +151,7 @@ std::string JsonSummary(const StatsReport& report) {
   out += ",\n  ";
   JsonNumber(out, "records_with_size", volume.sized);
   out += ",\n  ";
-  JsonVolume(out, "average_speed", AverageSpeed(volume.speedSum, volume.speeds),
-             volume.speeds > 0);
+  JsonVolume(out, "average_speed", AverageSpeed(volume.speedSum, volume.speeds), volume.speeds > 0);
   out += ",\n  ";
   JsonNumber(out, "records_with_speed", volume.speeds);
   out += "\n}\n";

@@ -116,7 +116,8 @@ std::string UserLedgerText(const LedgerReport& report) {
 }
 
 std::string UserLedgerCsv(const LedgerReport& report) {
-  std::string out = "user,uploads,downloads,ratio,first_date,last_date,days,bytes,average_speed\r\n";
+  std::string out =
+      "user,uploads,downloads,ratio,first_date,last_date,days,bytes,average_speed\r\n";
   for (const UserLedgerRow& row : UserLedger(*report.summary, report.sort, DataTop(report))) {
     AppendCsvText(out, row.user, CsvTextsOf(report));
     out += ',' + std::to_string(row.uploads) + ',' + std::to_string(row.downloads) + ',';

@@ -27,8 +27,7 @@ std::string VolumeDigits(double value) {
 std::string GroupedVolume(double value) {
   if (!(value > 0)) return "-";
   char digits[400];
-  auto result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
+  auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
   std::string whole(digits, result.ptr), grouped;
   for (std::size_t i = 0; i < whole.size(); ++i) {
     if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
