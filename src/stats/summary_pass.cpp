@@ -74,6 +74,8 @@ void CountSummary(const std::string& path, const RecordFilter& filter, StatsSumm
     }
     throw;
   }
+  summary.lengthChange =
+      LengthWhileRead(reader, summary.recordsRead * kRecordSize + summary.partialBytes);
   CloseDatabaseReader(reader);
 }
 

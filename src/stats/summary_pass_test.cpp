@@ -10,12 +10,11 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "platform/file_layer.h"
+#include "platform/file_faults.h"
 #include "stats/database_reader.h"
 #include "stats/ledger_output.h"
 #include "stats/stats_report.h"
 #include "testing/failure_capture.h"
-#include "testing/fifo_feeder.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {
@@ -105,51 +104,6 @@ TEST(SummaryPass, AnyOrderOfTheRecordsGivesTheSameFigures) {
   }
 }
 
-// A pipe cannot be read twice: a board in date order is read as one stream and counts as the
-// file does; one whose downloads since an upload need a second pass is refused with a failure
-// rather than counted wrong.
-TEST(SummaryPass, APipeIsReadAsOneStream) {
-  TempDirectory directory;
-  std::string bytes;
-  for (int i = 0; i < 3000; ++i) {
-    TransferRecord record;
-    SetTextField(record, kKindField, i % 3 ? "D" : "U");
-    SetTextField(record, kUserNameField, "USER " + std::to_string(i % 37));
-    SetTextField(record, kDateField, i < 1500 ? "02292024" : "03012024");
-    SetTextField(record, kTimeField, "1200");
-    SetTextField(record, kFileNameField, "F" + std::to_string(i % 53));
-    bytes.append(record.bytes.data(), kRecordSize);
-  }
-  WriteWholeFile("TALVEX.DAT", bytes);
-  FifoFeeder feeder("PIPE.DAT", bytes);
-  ASSERT_TRUE(feeder.Ready());
-  std::string figures[2];
-  const char* paths[2] = {"TALVEX.DAT", "PIPE.DAT"};
-  for (int i = 0; i < 2; ++i) {
-    StatsSummary summary;
-    try {
-      CountSummary(paths[i], RecordFilter{}, summary);
-    } catch (const Failure& failure) {
-      ADD_FAILURE() << paths[i] << ": failure " << failure.code;
-    }
-    StatsReport report{"", {}, &summary, FiguresOf(summary, kPageTopCount)};
-    figures[i] = JsonSummary(report);
-  }
-  EXPECT_NE(figures[0].find("\"records_read\":3000"), std::string::npos)
-      << figures[0].substr(0, 600);
-  EXPECT_EQ(figures[1], figures[0]);
-
-  const std::string varied = VariedRecords(3000);
-  FifoFeeder outOfOrder("VARIED.DAT", varied);
-  ASSERT_TRUE(outOfOrder.Ready());
-  Failure failure = WholeFailureOf([] {
-    StatsSummary summary;
-    CountSummary("VARIED.DAT", RecordFilter{}, summary);
-  });
-  EXPECT_NE(failure.code, 0);
-  EXPECT_EQ(failure.subject, "VARIED.DAT");
-}
-
 // One file operation of the pass made to fail: the open, a read of the first pass or one of the
 // second. The Failure comes out of CountSummary with its code and the database's name as its
 // subject, and the file is closed, so the same pass then runs whole.
@@ -159,8 +113,8 @@ TEST(SummaryPass, AFailureCarriesItsSubject) {
   const std::string whole = OutputsAfterPass(RecordFilter{});
   struct Case {
     long long nth;  // the file operation that fails: 1 lists the directory for the name in any
-                    // letter case, 2 opens, then the reads: 3 to 7 of the first pass, 8 on of
-                    // the second
+                    // letter case, 2 opens, 3 looks whether it is a regular file, 4 asks the
+                    // length, then the reads: 5 to 9 of the first pass, 10 on of the second
     int error;
     int code;
     const char* subject;
@@ -170,8 +124,10 @@ TEST(SummaryPass, AFailureCarriesItsSubject) {
       {2, EACCES, kPermissionDenied, "TALVEX.DAT"},
       {3, EIO, kDeviceIoError, "TALVEX.DAT"},
       {4, EIO, kDeviceIoError, "TALVEX.DAT"},
-      {6, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {5, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {7, EIO, kDeviceIoError, "TALVEX.DAT"},
       {9, ENOMEM, kOutOfMemory, "TALVEX.DAT"},
+      {11, EIO, kDeviceIoError, "TALVEX.DAT"},  // the records out of order: the second pass
   };
   for (const Case& c : cases) {
     InjectFileFault(c.nth, c.error);
