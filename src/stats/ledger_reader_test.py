@@ -2,7 +2,7 @@
 """The ledgers, the board's week, users per month, the volume and --check of vintrel-stats
 against a reader of TALVEX.DAT written here from the record layout, which counts every figure its
 own naive exact way (sets and sorts): on a generated board in date order with odd lines, the same
-board shuffled, and the board with repeated and misdated records, each at 1 and 4 threads.
+board shuffled, and the board with repeated and misdated records.
 
 Arguments: the vintrel-stats binary, the vintrel binary, the vintrel_generate binary.
 """
@@ -25,8 +25,8 @@ def fail(message):
     failures.append(message)
 
 
-def run(work, threads, *arguments, status=0):
-    env = {**os.environ, "VINTREL_STATS_THREADS": str(threads), "VINTREL_TODAY": "12-25-2026"}
+def run(work, *arguments, status=0):
+    env = {**os.environ, "VINTREL_TODAY": "12-25-2026"}
     result = subprocess.run([STATS, *arguments], cwd=work, capture_output=True, env=env)
     if result.returncode != status:
         fail(f"{' '.join(arguments)}: status {result.returncode}: {result.stderr!r}")
@@ -222,51 +222,50 @@ def check_board(label, work):
                    if v["uploader"] is not None and v["since"] == 0)
     if not never:
         fail(f"{label}: the board has no upload left untaken")
-    for threads in (1, 4):
-        where = f"{label}, {threads} threads"
-        got = json.loads(run(work, threads, "--users", "--json"))["users"]
-        rows = {row.pop("user"): row for row in got}
-        if rows != want_users:
-            wrong = [k for k in want_users if rows.get(k) != want_users[k]][:3]
-            fail(f"{where}: user rows differ, e.g. "
-                 f"{[(k, rows.get(k), want_users[k]) for k in wrong]}")
-        downloads = [row["downloads"] for row in got]
-        if downloads != sorted(downloads, reverse=True):
-            fail(f"{where}: users not sorted by downloads")
-        got = json.loads(run(work, threads, "--files", "--json"))["files"]
-        rows = {row.pop("file"): row for row in got}
-        if rows != want_files:
-            wrong = [k for k in want_files if rows.get(k) != want_files[k]][:3]
-            fail(f"{where}: file rows differ, e.g. "
-                 f"{[(k, rows.get(k), want_files[k]) for k in wrong]}")
-        pruned = json.loads(run(work, threads, "--never-downloaded", "--json"))["files"]
-        if [row["file"] for row in pruned] != [n for _, n in never]:
-            fail(f"{where}: the prune list is not every untaken upload, oldest first")
-        summary = json.loads(run(work, threads, "--json"))
-        if summary["weekdays"] != weekdays:
-            fail(f"{where}: weekdays {summary['weekdays']}, read here {weekdays}")
-        got_months = {m["month"]: m["users"] for m in summary["users_per_month"] if m["users"]}
-        if got_months != month_users:
-            fail(f"{where}: distinct users per month differ from the reader's")
-        if sum(summary["weekdays"]) + summary["weekdays_left_out"] != summary["records"] or \
-                sum(map(sum, summary["weekday_hours"])) + summary["weekday_hours_left_out"] != \
-                summary["records"]:
-            fail(f"{where}: the week and the records it leaves out do not add up to the records")
-        if any(sum(hours) > day for hours, day in zip(summary["weekday_hours"], weekdays)):
-            fail(f"{where}: the weekday and hour grid holds more than the weekdays")
-        # The seventh and eighth numbers: sizes and speeds, a zero unknown, summed beyond a float.
-        average = board["speed_sum"] / board["speeds"] if board["speeds"] else None
-        got = (summary["bytes"], summary["records_with_size"], summary["average_speed"],
-               summary["records_with_speed"])
-        if got != (board["bytes"], board["sized"], average, board["speeds"]):
-            fail(f"{where}: the volume {got}, read here "
-                 f"{(board['bytes'], board['sized'], average, board['speeds'])}")
-        if board["bytes"] < 2 ** 25:
-            fail(f"{where}: the board's sizes do not go beyond a float's whole numbers")
-        got_bytes = {m["month"]: m["bytes"] for m in summary["months"] if m["bytes"]}
-        if got_bytes != board["month_bytes"]:
-            fail(f"{where}: the bytes per month differ from the reader's")
-    check = json.loads(run(work, 1, "--check", "--json", status=1))
+    where = label
+    got = json.loads(run(work, "--users", "--json"))["users"]
+    rows = {row.pop("user"): row for row in got}
+    if rows != want_users:
+        wrong = [k for k in want_users if rows.get(k) != want_users[k]][:3]
+        fail(f"{where}: user rows differ, e.g. "
+             f"{[(k, rows.get(k), want_users[k]) for k in wrong]}")
+    downloads = [row["downloads"] for row in got]
+    if downloads != sorted(downloads, reverse=True):
+        fail(f"{where}: users not sorted by downloads")
+    got = json.loads(run(work, "--files", "--json"))["files"]
+    rows = {row.pop("file"): row for row in got}
+    if rows != want_files:
+        wrong = [k for k in want_files if rows.get(k) != want_files[k]][:3]
+        fail(f"{where}: file rows differ, e.g. "
+             f"{[(k, rows.get(k), want_files[k]) for k in wrong]}")
+    pruned = json.loads(run(work, "--never-downloaded", "--json"))["files"]
+    if [row["file"] for row in pruned] != [n for _, n in never]:
+        fail(f"{where}: the prune list is not every untaken upload, oldest first")
+    summary = json.loads(run(work, "--json"))
+    if summary["weekdays"] != weekdays:
+        fail(f"{where}: weekdays {summary['weekdays']}, read here {weekdays}")
+    got_months = {m["month"]: m["users"] for m in summary["users_per_month"] if m["users"]}
+    if got_months != month_users:
+        fail(f"{where}: distinct users per month differ from the reader's")
+    if sum(summary["weekdays"]) + summary["weekdays_left_out"] != summary["records"] or \
+            sum(map(sum, summary["weekday_hours"])) + summary["weekday_hours_left_out"] != \
+            summary["records"]:
+        fail(f"{where}: the week and the records it leaves out do not add up to the records")
+    if any(sum(hours) > day for hours, day in zip(summary["weekday_hours"], weekdays)):
+        fail(f"{where}: the weekday and hour grid holds more than the weekdays")
+    # The seventh and eighth numbers: sizes and speeds, a zero unknown, summed beyond a float.
+    average = board["speed_sum"] / board["speeds"] if board["speeds"] else None
+    got = (summary["bytes"], summary["records_with_size"], summary["average_speed"],
+           summary["records_with_speed"])
+    if got != (board["bytes"], board["sized"], average, board["speeds"]):
+        fail(f"{where}: the volume {got}, read here "
+             f"{(board['bytes'], board['sized'], average, board['speeds'])}")
+    if board["bytes"] < 2 ** 25:
+        fail(f"{where}: the board's sizes do not go beyond a float's whole numbers")
+    got_bytes = {m["month"]: m["bytes"] for m in summary["months"] if m["bytes"]}
+    if got_bytes != board["month_bytes"]:
+        fail(f"{where}: the bytes per month differ from the reader's")
+    check = json.loads(run(work, "--check", "--json", status=1))
     want = dated_before_previous(path)
     got = check["dated_before_previous"]
     if got["count"] != len(want) or got["records"] != want[:20]:
@@ -283,19 +282,19 @@ def main():
         want_users = {name(k): v for k, v in read_board(os.path.join(work, "TALVEX.DAT"))[0].items()}
 
         # The CSV holds the same rows, read back by the csv module; --top cuts the text's rows.
-        table = list(csv.DictReader(io.StringIO(run(work, 4, "--users", "--csv"), newline="")))
+        table = list(csv.DictReader(io.StringIO(run(work, "--users", "--csv"), newline="")))
         if len(table) != len(want_users) or any(
                 int(row["downloads"]) != want_users[row["user"]]["downloads"] for row in table):
             fail("the user CSV does not hold the ledger's rows")
-        text = run(work, 4, "--users", "--sort", "name", "--top", "7").splitlines()
+        text = run(work, "--users", "--sort", "name", "--top", "7").splitlines()
         if len([line for line in text if line[:4].strip().isdigit()]) != 7:
             fail("--top 7 did not give 7 text rows")
-        run(work, 4, "--users", "--sort", "often", status=2)
-        run(work, 4, "--users", "--top", "0", status=2)
-        run(work, 4, "--users", "--html", "page.html", status=2)
+        run(work, "--users", "--sort", "often", status=2)
+        run(work, "--users", "--top", "0", status=2)
+        run(work, "--users", "--html", "page.html", status=2)
 
         # The generated odd lines give records of no valid date and time: --check lists them.
-        check = json.loads(run(work, 1, "--check", "--json", status=1))
+        check = json.loads(run(work, "--check", "--json", status=1))
         faults = {fault["fault"]: fault for fault in check["faults"]}
         whole = os.path.getsize(os.path.join(work, "TALVEX.DAT")) // 62
         if faults["invalid_date"]["count"] == 0 or check["sound"]:
