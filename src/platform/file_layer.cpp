@@ -185,7 +185,7 @@ bool WrittenOnlyByUs(FileId file) {
   return owner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-FileId OpenFile(std::string_view path, OpenMode mode, unsigned options) {
+FileId OpenFile(PathName path, OpenMode mode, unsigned options) {
   return OpenWithFlags(path, mode, FlagsFor(mode), options);
 }
 
@@ -217,13 +217,13 @@ void LockWhole(OpenSlot& slot) {
 
 }  // namespace
 
-FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned options) {
+FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) {
   BeforeBlocking();
   bool isPrinter = mode == OpenMode::kAppendDevice;
   const bool data = (options & kDataFile) != 0 || IsDataFileMode(mode);
   if (data) flags |= O_NOFOLLOW | O_NONBLOCK;
   int index = FreeSlot();
-  std::string resolved = ResolvePath(path);
+  std::string resolved = SystemName(path);
   bool existed = PowerLossNameExists(resolved);
   const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
   long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
@@ -238,12 +238,12 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
     if (error == ENOENT && !isPrinter)
       code = mode == OpenMode::kRead || mode == OpenMode::kReadNoLink ? MissingFileCode(resolved)
                                                                       : kPathNotFound;
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved, isPrinter, code);
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved, isPrinter, code);
   }
   RecordOpened(resolved, static_cast<int>(fd), existed);
   OpenSlot& slot = TakeSlot(index);
   slot.fd = static_cast<int>(fd);
-  slot.given = path;
+  slot.given = GivenName(path);
   slot.path = resolved;
   slot.mode = mode;
   slot.isPrinter = isPrinter;
@@ -270,14 +270,14 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
   return slot.id;
 }
 
-FileId LockDirectory(std::string_view path, const char* busy) {
+FileId LockDirectory(PathName path, const char* busy) {
   BeforeBlocking();
   int index = FreeSlot();
-  std::string resolved = ResolvePath(path);
+  std::string resolved = SystemName(path);
   long fd = CountedCall([&] { return open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd == -1) {
     int error = errno;
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved, false,
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved, false,
                      error == ENOENT ? kPathNotFound : 0);
   }
   // Not waited for: a second import that waited would only find the log already taken.
@@ -285,7 +285,7 @@ FileId LockDirectory(std::string_view path, const char* busy) {
     int error = errno;
     close(static_cast<int>(fd));
     if (error == EWOULDBLOCK) RaiseFailure(kFileAlreadyOpen, busy);
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved);
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved);
   }
   OpenSlot& slot = TakeSlot(index);
   slot.fd = static_cast<int>(fd);

@@ -51,7 +51,28 @@ long long FileOperationCount();
 // A path given in the DOS manner: "\" and "/" separate components, and each component is matched
 // without regard to letter case against what exists (an exact match first). Components that match
 // nothing are kept as given, so a file to be created is created under its given name.
-std::string ResolvePath(std::string_view path);
+//
+// A path as the system knows it: what ResolvePath made of a typed one, or a name the program kept
+// in that form (the journal's). The calls below take it as it stands, so that a name leaves code
+// page 437 for the locale's set exactly once, however often it is used afterwards.
+struct NativePath {
+  std::string text;   // the bytes the system gets
+  std::string given;  // what it was resolved from, for a diagnostic; empty: a name kept resolved
+};
+NativePath ResolvePath(std::string_view path);
+// A name typed (code page 437) looked up in a directory that is already resolved, as ResolvePath
+// looks up each component.
+NativePath ResolveIn(const NativePath& directory, std::string_view name);
+// What the calls below take for a name: a path as given, resolved on the way in, or a NativePath,
+// taken as it stands. Only a parameter: it points at what it was made from.
+struct PathName {
+  PathName(std::string_view typed) : typed(typed) {}
+  PathName(const std::string& typed) : typed(typed) {}
+  PathName(const char* typed) : typed(typed) {}
+  PathName(const NativePath& resolved) : native(&resolved) {}
+  std::string_view typed;
+  const NativePath* native = nullptr;
+};
 // A resolved path split at its last "/": the directory ("." when the path has none, "/" for a
 // name in the root) and the last name. Slashes at the end are dropped first.
 struct PathParts {
@@ -115,11 +136,11 @@ inline constexpr unsigned kDataFile = 1;
 inline constexpr unsigned kWholeReport = 2;
 
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
-FileId OpenFile(std::string_view path, OpenMode mode, unsigned options = 0);
+FileId OpenFile(PathName path, OpenMode mode, unsigned options = 0);
 // The import lock of a directory: exclusive, held until the returned file is closed, and dropped
 // by the kernel when the holder dies, so a killed import never leaves it behind. While another
 // process holds it: "file already open" (55) with `busy` as the reason, and nothing is changed.
-FileId LockDirectory(std::string_view path,
+FileId LockDirectory(PathName path,
                      const char* busy = "another import is running in this directory");
 // The printer command: `command` run by /bin/sh with the written bytes on its standard input.
 // A command that has died is a printer fault.
@@ -209,24 +230,24 @@ void CloseAllFiles();
 // closing cannot be reported and is dropped.
 void CloseAllFilesQuietly();
 
-void RenameFile(std::string_view from, std::string_view to);
+void RenameFile(PathName from, PathName to);
 // The same, but an existing `to` is never replaced: that is failure 58 and nothing changes.
-void RenameFileNoReplace(std::string_view from, std::string_view to);
-void RemoveFile(std::string_view path);
+void RenameFileNoReplace(PathName from, PathName to);
+void RemoveFile(PathName path);
 // Syncs the directory that holds `path`, so that a rename or delete there survives a power cut.
-void SyncDirectoryOf(std::string_view path);
-bool FileExists(std::string_view path);
+void SyncDirectoryOf(PathName path);
+bool FileExists(PathName path);
 // Whether two paths (each resolved with ResolvePath) name one file: the same device and inode when
 // both exist, whatever the path, letter case or link; when neither exists yet, the same directory
 // and names that differ at most in the case of letters a to z (either one, once created, is what
 // the other resolves to).
-bool SameFile(std::string_view path, std::string_view other);
+bool SameFile(PathName path, PathName other);
 // What a name stands for, the last name not followed: nothing, a symbolic link (dangling or not),
 // or anything else.
 enum class NameKind { kMissing, kLink, kOther };
-NameKind KindOfName(std::string_view path);
+NameKind KindOfName(PathName path);
 // For a name the program is about to rename or take over: when it exists, it must be a regular
 // file and no symbolic link (75, saying what it is, and nothing changed).
-void RequireDataFileName(std::string_view path);
+void RequireDataFileName(PathName path);
 
 }  // namespace vintrel
