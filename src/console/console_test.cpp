@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "testing/failure_capture.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_directory.h"

@@ -16,9 +16,9 @@
 #include "console/terminal_state.h"
 #include "console/terminal_viewport.h"
 #include "platform/cp437.h"
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
-#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 
 // The library's function-like macros (clear, move, timeout ...) would clash with member calls.

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/file_layer.h"
 #include "testing/import_fixture.h"
 #include "testing/unprivileged.h"
 

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/failure.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "platform/processors.h"
 
 namespace vintrel {

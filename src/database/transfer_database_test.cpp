@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_faults.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "testing/failure_capture.h"
 #include "testing/temp_directory.h"
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "console/screen_helpers.h"
+#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "testing/import_fixture.h"
 
 namespace vintrel {

@@ -1,3 +1,5 @@
+#include "platform/file_faults.h"
+
 #include <cerrno>
 
 #include "platform/file_internal.h"

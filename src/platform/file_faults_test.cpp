@@ -1,8 +1,14 @@
+#include "platform/file_faults.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
+#include "platform/file_names.h"
+#include "platform/printer_pipe.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errno_mapping.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "platform/interrupt.h"
 #include "platform/printer_charset.h"

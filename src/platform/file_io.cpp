@@ -1,3 +1,5 @@
+#include "platform/file_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -5,8 +7,10 @@
 
 #include <cerrno>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 
 // Reading and writing open files. Writes collect in the slot's buffer; the buffer is written out

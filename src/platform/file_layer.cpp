@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/path_resolution.h"
 #include "platform/platform_state.h"
 
 // The open-file table, opening and closing.
@@ -221,7 +223,9 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) 
   BeforeBlocking();
   bool isPrinter = mode == OpenMode::kAppendDevice;
   const bool data = (options & kDataFile) != 0 || IsDataFileMode(mode);
-  if (data) flags |= O_NOFOLLOW | O_NONBLOCK;
+  const bool regularOnly = data || (options & kRegularFile) != 0;
+  if (data) flags |= O_NOFOLLOW;
+  if (regularOnly) flags |= O_NONBLOCK;
   int index = FreeSlot();
   std::string resolved = SystemName(path);
   bool existed = PowerLossNameExists(resolved);
@@ -231,7 +235,8 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) 
     int error = errno;
     int code = 0;
     struct stat status;
-    if (data && (error == ELOOP || error == ENXIO) && lstat(resolved.c_str(), &status) == 0) {
+    if (regularOnly && (error == ELOOP || error == ENXIO) &&
+        lstat(resolved.c_str(), &status) == 0) {
       if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
       if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
     }
@@ -250,7 +255,7 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) 
   slot.isStream = isPrinter;
   try {
     // A file created here is a regular one.
-    if (data && mode != OpenMode::kCreateNew) RequireRegular(slot);
+    if (regularOnly && mode != OpenMode::kCreateNew) RequireRegular(slot);
     // Under the lock before the end mark is looked for: the mark and the cut belong to this
     // report alone.
     if ((options & kWholeReport) != 0) LockWhole(slot);

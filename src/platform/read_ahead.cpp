@@ -12,7 +12,10 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/errno_mapping.h"
 #include "platform/file_internal.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 #include "platform/quiet_thread.h"
 

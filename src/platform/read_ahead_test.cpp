@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_faults.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "testing/disk_errors.h"
 #include "testing/failure_capture.h"

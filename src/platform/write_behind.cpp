@@ -7,7 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/errno_mapping.h"
 #include "platform/file_internal.h"
+#include "platform/file_io.h"
 #include "platform/interrupt.h"
 #include "platform/quiet_thread.h"
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_faults.h"
 #include "platform/file_internal.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "testing/failure_capture.h"
 #include "testing/test_temp_dir.h"

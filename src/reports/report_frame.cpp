@@ -8,7 +8,9 @@
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
 #include "platform/failure.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
+#include "platform/printer_pipe.h"
 #include "reports/record_tests.h"
 
 namespace vintrel {
