@@ -185,8 +185,10 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
 
 }  // namespace
 
-void OpenDatabase(TransferDatabase& database) {
-  database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite, kDataFile);
+void OpenDatabase(TransferDatabase& database, DatabaseUse use) {
+  database.file = OpenFile(
+      kDatabaseName,
+      use == DatabaseUse::kReport ? OpenMode::kReadWriteOrRead : OpenMode::kReadWrite, kDataFile);
   // A processor for the scan, the others (up to the helpers there are) for reading ahead.
   const unsigned processors = UsableProcessors();
   const int most = TransferDatabase::kBlocks - 1;

@@ -247,7 +247,8 @@ void LogImport(Console& console, const std::string& argument) {
   FileId lock = LockDirectory(".");
   // And one import at a time per board, whichever database it goes to: the board's lock comes
   // second and is not waited for either, so two imports never wait for each other.
-  const NativePath board = ResolvePath(directory);
+  // A failure here names the directory as it was found (the name typed once, not twice).
+  const NativePath board{ResolvePath(directory).text, ""};
   FileId boardLock = SameFile(board, ".")
                          ? kNoFile
                          : LockDirectory(board, "another import is taking this board's log");

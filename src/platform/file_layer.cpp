@@ -68,6 +68,7 @@ int FlagsFor(OpenMode mode) {
     case OpenMode::kRead:
       return O_RDONLY;
     case OpenMode::kReadWrite:
+    case OpenMode::kReadWriteOrRead:
       return O_RDWR | O_CREAT;
     case OpenMode::kAppendText:
       return O_RDWR | O_CREAT | O_APPEND;
@@ -231,6 +232,14 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) 
   bool existed = PowerLossNameExists(resolved);
   const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
   long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
+  if (fd == -1 && mode == OpenMode::kReadWriteOrRead && (errno == EACCES || errno == EROFS)) {
+    // An account that may only read the file: it is read. One that is missing stays the first
+    // error, as it could not be created either.
+    const int first = errno;
+    const int reading = (flags & ~(O_ACCMODE | O_CREAT)) | O_RDONLY | O_CLOEXEC;
+    fd = CountedCall([&] { return open(resolved.c_str(), reading); });
+    if (fd == -1 && errno == ENOENT) errno = first;
+  }
   if (fd == -1) {
     int error = errno;
     int code = 0;

@@ -23,6 +23,7 @@ namespace vintrel {
 enum class OpenMode {
   kRead,             // must exist
   kReadWrite,        // created empty when missing
+  kReadWriteOrRead,  // kReadWrite, but read only when the file exists and may not be written
   kAppendText,       // created when missing; writing starts at the end, or at the first Ctrl-Z (26)
                      // within the last 128 bytes: the file is cut there before the first byte is
                      // written, and every write lands at the end of the file as it is then, so
