@@ -105,5 +105,13 @@ expect "board of another account" 70 \
 [ "$(stat -c %s "$work/board2/DOWNLOAD.TXT" 2>&1)" = 51 ] && [ "$(ls -A "$work/board2")" = DOWNLOAD.TXT ] ||
   fail "the refused board changed: $(ls -A "$work/board2")"
 
+# Nor does root write a page into a directory of the account's.
+night --page "$work/www/root.html" "$work/rootdb"
+expect "page in another account's directory" 70 \
+  "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/rootdb" \
+  "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/rootdb/Talvex.txt" \
+  "vintrel-nightly: page refused: $work/www belongs to $account, and the job runs as root; run the job as that account"
+[ ! -e "$work/www/root.html" ] || fail "root wrote a page into the account's directory"
+
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "nightly job as root: all cases passed"

@@ -123,8 +123,6 @@ int CloseSlot(OpenSlot& slot) {
   } catch (const Failure& failure) {
     code = failure.code;
   }
-  // The writer thread writes with the descriptor: it ends first, its write over.
-  StopWriteBehind(slot);
   // The descriptor is released even when close() fails or is interrupted (Linux), so close() is
   // never retried; an injected fault only changes what is reported.
   int injected = BeginFileOperation();
@@ -231,13 +229,15 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) 
   std::string resolved = SystemName(path);
   bool existed = PowerLossNameExists(resolved);
   const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
-  long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
+  long fd = CountedCallOn(resolved, FileOp::kOpen, -1,
+                          [&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
   if (fd == -1 && mode == OpenMode::kReadWriteOrRead && (errno == EACCES || errno == EROFS)) {
     // An account that may only read the file: it is read. One that is missing stays the first
     // error, as it could not be created either.
     const int first = errno;
     const int reading = (flags & ~(O_ACCMODE | O_CREAT)) | O_RDONLY | O_CLOEXEC;
-    fd = CountedCall([&] { return open(resolved.c_str(), reading); });
+    fd =
+        CountedCallOn(resolved, FileOp::kOpen, -1, [&] { return open(resolved.c_str(), reading); });
     if (fd == -1 && errno == ENOENT) errno = first;
   }
   if (fd == -1) {

@@ -360,6 +360,49 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/-"));
 }
 
+// Under the C locale (cron, env -i) nothing the text outputs or standard error carry holds a byte
+// above 0x7F or a control byte, whatever the base holds: here every byte from 0x80 to 0xFF in
+// names, and a name with a NUL, shown apart from the same name without.
+TEST_F(StatsFiles, UnderTheCLocaleTheTextOutputsAreAscii) {
+  std::string bytes;
+  for (int from = 0x80; from < 0x100; from += 16) {
+    std::string high;
+    for (int byte = from; byte < from + 16; ++byte) high += static_cast<char>(byte);
+    bytes += Record("D", high, high.substr(0, 8)) + Record("U", high.substr(8), high.substr(4, 8));
+  }
+  bytes +=
+      Record("D", std::string("JOHN SMITH\0", 11), "A.ZIP") + Record("D", "JOHN SMITH", "A.ZIP");
+  Write("TALVEX.DAT", bytes);
+  std::filesystem::create_directory(dir_ +
+                                    "/\x9b"
+                                    "2J.html");
+  LocaleScope locale("C");
+  const std::vector<std::string> runs[] = {{},
+                                           {"--users"},
+                                           {"--files"},
+                                           {"--users", "--never-downloaded"},
+                                           {"--check"},
+                                           {"--html",
+                                            "\x9b"
+                                            "2J.html"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    ::testing::internal::CaptureStderr();
+    auto [shown, status] = Output(arguments);
+    shown += ::testing::internal::GetCapturedStderr();
+    const std::string run = arguments.empty() ? "summary" : arguments[0];
+    EXPECT_NE(shown.size(), 0u) << run;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      auto byte = static_cast<unsigned char>(shown[i]);
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F))
+          << run << ": byte " << static_cast<int>(byte) << " at " << i << " of\n"
+          << shown;
+    }
+    if (arguments == std::vector<std::string>{"--users"}) {
+      EXPECT_NE(shown.find("JOHN SMITH@"), std::string::npos) << shown;
+    }
+  }
+}
+
 // Names typed in the locale's character set find the code page 437 names stored, and are shown
 // back in it: in UTF-8 and in Latin-1, for the filters and the database's name. A blank name is
 // a name: the blank field's records, shown as "".
