@@ -285,10 +285,7 @@ TEST(PrintLaidOutLine, ManyLinesInPlaceEqualTheItems) {
   struct Case {
     const char* name;
     ChannelKind kind;
-    bool behind;
-  } cases[] = {{"printer", ChannelKind::kPrinter, false},
-               {"report file", ChannelKind::kFile, false},
-               {"report file written behind", ChannelKind::kFile, true}};
+  } cases[] = {{"printer", ChannelKind::kPrinter}, {"report file", ChannelKind::kFile}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string expected = ChannelBytes(c.kind, items);
@@ -297,7 +294,6 @@ TEST(PrintLaidOutLine, ManyLinesInPlaceEqualTheItems) {
     OutputChannel channel{c.kind, 1, c.kind == ChannelKind::kPrinter ? 80 : 0, kNoFile};
     const FileId file = OpenFile("out.txt", OpenMode::kAppendText);
     if (c.kind == ChannelKind::kFile) WriteInLargePieces(file, 256 * 1024);
-    if (c.behind) WriteBehindFile(file);
     AttachChannel(channel, file);
     std::size_t item = 0;
     for (const std::string& line : lines) {

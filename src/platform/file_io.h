@@ -30,13 +30,6 @@ void WriteInLargePieces(FileId file, std::size_t bytes = kLargePieceBytes);
 // buffer of its own. A pipe or device, or a printer that converts its bytes, takes them as
 // WriteFile does.
 void WriteThrough(FileId file, std::string_view bytes);
-// For a report file that takes a long listing: each full buffer is handed to a writer thread
-// of the file's own while the next one fills (write_behind.cpp), so the disk's copy runs beside
-// the report instead of after it. Anything else done with the file (flush, sync, read, length,
-// positioned write, close) first waits for the write in flight, and a failed write is raised by
-// the next of them, or by the next hand-off, with the bytes it did not write still buffered in
-// their order. A report under one buffer never starts the thread. Regular files only.
-void WriteBehindFile(FileId file);
 // A file's write buffer: `size` bytes collected at the start of `storage`, whose length is the
 // room there is. A caller that writes many short lines (a listing's hit lines) fills it in place
 // through DirectBufferOf: it lays its bytes out at storage.data() + size where they fit, adds
@@ -59,6 +52,9 @@ char* WriteRoom(FileId file, std::size_t size);
 void KeepWritten(FileId file, std::size_t used);
 void FlushFile(FileId file);
 void SyncFile(FileId file);  // flush, then fsync
+// Tells the kernel that the file will be read from the front to the end, so that it reads well
+// ahead of each read. Only a hint: nothing fails.
+void ReadSequentially(FileId file);
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
 std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size);
 // Reading on at the end of a file: "Input past end of file" (62), noted under the file's names,

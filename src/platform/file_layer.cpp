@@ -122,8 +122,6 @@ int CloseSlot(OpenSlot& slot) {
   } catch (const Failure& failure) {
     code = failure.code;
   }
-  // The writer thread writes with the descriptor: it ends first, its write over.
-  StopWriteBehind(slot);
   // The descriptor is released even when close() fails or is interrupted (Linux), so close() is
   // never retried; an injected fault only changes what is reported.
   int injected = BeginFileOperation();
@@ -230,7 +228,8 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
   std::string resolved = ResolvePath(path);
   bool existed = PowerLossNameExists(resolved);
   const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
-  long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
+  long fd = CountedCallOn(resolved, FileOp::kOpen, -1,
+                          [&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
   if (fd == -1) {
     int error = errno;
     int code = 0;
