@@ -335,10 +335,11 @@ void AppendUsersPerMonth(std::string& out, const std::vector<MonthCounts>& month
 }
 
 void AppendBytesPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
-  AppendMonthFigure(out, {"bytes-per-month", "Bytes per month", "Month", "Bytes", "Month"},
-                    "transfer", "bytes", months, [](const MonthCounts& m) {
-                      return m.bytes > 0 ? static_cast<std::uint64_t>(std::llround(m.bytes)) : 0;
-                    });
+  AppendMonthFigure(
+      out, {"bytes-per-month", "Bytes per month", "Month", "Bytes", "Month", "Bytes per month"},
+      "transfer", "bytes", months, [](const MonthCounts& m) {
+        return m.bytes > 0 ? static_cast<std::uint64_t>(std::llround(m.bytes)) : 0;
+      });
 }
 
 void AppendDayChart(std::string& out, const std::vector<DayCounts>& days) {
