@@ -28,7 +28,7 @@ std::vector<FileId> TakeImportLocks(const RebuildRun& run) {
   std::vector<FileId> locks{LockDirectory(run.into)};
   std::vector<std::string> locked{run.into};
   for (const std::string& archive : run.archives) {
-    const std::string resolved = ResolvePath(archive);
+    const std::string resolved = ResolvePath(archive).text;
     const std::string board(SplitPath(resolved).directory);
     bool held = false;
     for (const std::string& directory : locked) held = held || SameFile(board, directory);
