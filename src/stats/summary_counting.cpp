@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "database/transfer_record.h"
@@ -125,10 +126,18 @@ void CountFile(StatsSummary& summary, FileCounts& file, char kind, std::uint32_t
     TakeFirstUpload(summary, file, user, moment, number);
 }
 
+// NumberField without a call: a float stored least significant byte first.
+inline float StoredFloat(const TransferRecord& record, FieldSpan field) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(record.bytes.data() + field.offset);
+  std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                       std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+  return std::bit_cast<float>(bits);
+}
+
 void CountVolume(StatsSummary& summary, UserCounts& user, FileCounts& file,
                  const TransferRecord& record, int order) {
-  float size = NumberField(record, kExtraNumber1Field);
-  float speed = NumberField(record, kExtraNumber2Field);
+  float size = StoredFloat(record, kExtraNumber1Field);
+  float speed = StoredFloat(record, kExtraNumber2Field);
   if (KnownVolume(size)) [[likely]] {
     summary.volume.bytes += size;
     ++summary.volume.sized;
@@ -169,6 +178,7 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     __builtin_prefetch(&summary.users.counts[userEntries[i]]);
     fileEntries[i] = EntryOf(summary.files, keys.files[i], keys.fileHashes[i]);
     __builtin_prefetch(&summary.files.counts[fileEntries[i]]);
+    if (dates[i] != 0) PrefetchUserMonth(summary.userDays, userEntries[i], MonthSlotOf(dates[i]));
   }
   for (std::size_t i = 0; i < count; ++i) {
     char kind = records[i]->bytes[kKindField.offset];
