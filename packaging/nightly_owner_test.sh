@@ -80,14 +80,27 @@ today=03-16-2026 night "$board"
 [ "$status" -eq 0 ] || fail "the next night ended with $status:"$'\n'"$errors"
 [ -z "$(strangers "$board")" ] || fail "the next night left files of other accounts: $(strangers "$board")"
 
+# The other way, a User= drop-in: the account runs the whole job, as itself.
+mkdir "$work/own"
+crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' >"$work/own/DOWNLOAD.TXT"
+chown -R "$account:" "$work/own"
+status=0
+errors=$(cd / && as_account env -i VINTREL_TODAY="$today" sh "$work/bin/vintrel-nightly" "$work/own" 2>&1 >/dev/null) ||
+  status=$?
+expect "job run by the account" 0 \
+  "vintrel-nightly: imported 1 transfer from $work/own/DOWNLOAD.TXT into $work/own/TALVEX.DAT" \
+  "vintrel-nightly: today's report ($today, 1 transfer) appended to $work/own/Talvex.txt"
+[ -z "$(strangers "$work/own")" ] || fail "the account's own job left: $(strangers "$work/own")"
+
 # An owner with no account entry: the job runs as its number, with the directory's group.
 mkdir "$work/numbered"
 crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' >"$work/numbered/DOWNLOAD.TXT"
 chown -R 4242:4243 "$work/numbered"
-night "$work/numbered"
+night --page "$work/numbered/page.html" "$work/numbered"
 expect "owner without an entry" 0 "vintrel-nightly: running vintrel as uid 4242, the owner of $work/numbered" \
   "vintrel-nightly: imported 1 transfer from $work/numbered/DOWNLOAD.TXT into $work/numbered/TALVEX.DAT" \
-  "vintrel-nightly: today's report ($today, 1 transfer) appended to $work/numbered/Talvex.txt"
+  "vintrel-nightly: today's report ($today, 1 transfer) appended to $work/numbered/Talvex.txt" \
+  "vintrel-nightly: page of 1 record written to $work/numbered/page.html"
 others=$(find "$work/numbered" \( ! -uid 4242 -o ! -gid 4243 \) -printf '%P %U:%G\n')
 [ -z "$others" ] || fail "the numbered owner's night left: $others"
 
