@@ -236,6 +236,25 @@ TEST(ReportFrame, BatchRunsAppendCompleteReportsToTalvexTxt) {
   }
 }
 
+// A printer command's input ends with the report's last line, before the closing key: it has
+// the whole report then (an lp job starts), not only once the key is pressed.
+TEST(ReportFrame, ThePrinterCommandHasTheWholeReportAtTheClosingKey) {
+  ReportBench bench;
+  bench.WriteDatabase(SampleDatabase());
+  setenv("VINTREL_PRINTER", "|cat >printed", 1);
+  bench.session.Type("2JOHN SMITH\r");
+  std::string atClosingKey = "no closing key";
+  const auto keys = bench.session.console.nextKey;
+  bench.session.console.nextKey = [&](bool wait) {
+    if (wait && bench.session.keys.empty()) atClosingKey = bench.Contents("printed");
+    return keys(wait);
+  };
+  DownloadReport(bench.session.console, "");
+  EXPECT_EQ(atClosingKey, kDownloadPrinterHeader + kDownloadHits + "\r\n" +
+                              "This user has downloaded  3  files from this system. \r\n\r\n");
+  EXPECT_EQ(bench.unscriptedWaits, 1);
+}
+
 // An account that may read the database but not write it (an assistant's, a page's job) gets
 // its reports all the same; a database it cannot read is still refused.
 TEST(ReportFrame, ADatabaseThatMayOnlyBeReadIsReportedFrom) {
