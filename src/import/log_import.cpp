@@ -6,10 +6,10 @@
 
 #include "console/screen_helpers.h"
 #include "database/import_journal.h"
+#include "database/log_line.h"
 #include "database/transfer_database.h"
 #include "import/log_claim.h"
 #include "import/log_echo.h"
-#include "import/log_line.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
 #include "platform/file_io.h"
