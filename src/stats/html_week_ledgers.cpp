@@ -98,7 +98,7 @@ void AppendNameCell(std::string& out, const std::string& key) {
 
 void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users) {
   if (users.empty()) {
-    out += "<p class=\"empty\">No user with 5 downloads or more.</p>\n";
+    out += "<p class=\"empty\">No user has 5 downloads or more.</p>\n";
     return;
   }
   out +=
