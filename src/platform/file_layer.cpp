@@ -68,6 +68,7 @@ int FlagsFor(OpenMode mode) {
     case OpenMode::kRead:
       return O_RDONLY;
     case OpenMode::kReadWrite:
+    case OpenMode::kReadWriteOrRead:
       return O_RDWR | O_CREAT;
     case OpenMode::kAppendText:
       return O_RDWR | O_CREAT | O_APPEND;
@@ -185,7 +186,7 @@ bool WrittenOnlyByUs(FileId file) {
   return owner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-FileId OpenFile(std::string_view path, OpenMode mode, unsigned options) {
+FileId OpenFile(PathName path, OpenMode mode, unsigned options) {
   return OpenWithFlags(path, mode, FlagsFor(mode), options);
 }
 
@@ -217,7 +218,7 @@ void LockWhole(OpenSlot& slot) {
 
 }  // namespace
 
-FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned options) {
+FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) {
   BeforeBlocking();
   bool isPrinter = mode == OpenMode::kAppendDevice;
   const bool data = (options & kDataFile) != 0 || IsDataFileMode(mode);
@@ -225,11 +226,20 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
   if (data) flags |= O_NOFOLLOW;
   if (regularOnly) flags |= O_NONBLOCK;
   int index = FreeSlot();
-  std::string resolved = ResolvePath(path);
+  std::string resolved = SystemName(path);
   bool existed = PowerLossNameExists(resolved);
   const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
   long fd = CountedCallOn(resolved, FileOp::kOpen, -1,
                           [&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
+  if (fd == -1 && mode == OpenMode::kReadWriteOrRead && (errno == EACCES || errno == EROFS)) {
+    // An account that may only read the file: it is read. One that is missing stays the first
+    // error, as it could not be created either.
+    const int first = errno;
+    const int reading = (flags & ~(O_ACCMODE | O_CREAT)) | O_RDONLY | O_CLOEXEC;
+    fd =
+        CountedCallOn(resolved, FileOp::kOpen, -1, [&] { return open(resolved.c_str(), reading); });
+    if (fd == -1 && errno == ENOENT) errno = first;
+  }
   if (fd == -1) {
     int error = errno;
     int code = 0;
@@ -242,12 +252,12 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
     if (error == ENOENT && !isPrinter)
       code = mode == OpenMode::kRead || mode == OpenMode::kReadNoLink ? MissingFileCode(resolved)
                                                                       : kPathNotFound;
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved, isPrinter, code);
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved, isPrinter, code);
   }
   RecordOpened(resolved, static_cast<int>(fd), existed);
   OpenSlot& slot = TakeSlot(index);
   slot.fd = static_cast<int>(fd);
-  slot.given = path;
+  slot.given = GivenName(path);
   slot.path = resolved;
   slot.mode = mode;
   slot.isPrinter = isPrinter;
@@ -274,14 +284,14 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
   return slot.id;
 }
 
-FileId LockDirectory(std::string_view path, const char* busy) {
+FileId LockDirectory(PathName path, const char* busy) {
   BeforeBlocking();
   int index = FreeSlot();
-  std::string resolved = ResolvePath(path);
+  std::string resolved = SystemName(path);
   long fd = CountedCall([&] { return open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd == -1) {
     int error = errno;
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved, false,
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved, false,
                      error == ENOENT ? kPathNotFound : 0);
   }
   // Not waited for: a second import that waited would only find the log already taken.
@@ -289,7 +299,7 @@ FileId LockDirectory(std::string_view path, const char* busy) {
     int error = errno;
     close(static_cast<int>(fd));
     if (error == EWOULDBLOCK) RaiseFailure(kFileAlreadyOpen, busy);
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved);
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved);
   }
   OpenSlot& slot = TakeSlot(index);
   slot.fd = static_cast<int>(fd);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "database/import_journal.h"
+#include "database/log_line.h"
 #include "database/transfer_database.h"
 #include "import/log_import.h"
-#include "import/log_line.h"
 #include "platform/failure.h"
 #include "platform/file_layer.h"
 #include "platform/platform_state.h"
@@ -28,12 +28,15 @@ namespace fs = std::filesystem;
 
 struct BoardDirectory {
   TempDirectory directory;
-  const fs::path board = "bbs/board";
+  const fs::path board;
   const fs::path log = board / "DOWNLOAD.TXT";
   const fs::path archive = board / "DOWNLOAD.OLD";
   const fs::path claim = board / "DOWNLOAD.$$$";
 
-  BoardDirectory() { fs::create_directories(board); }
+  // `path` as the system names it (in the locale's character set).
+  explicit BoardDirectory(fs::path path = "bbs/board") : board(std::move(path)) {
+    fs::create_directories(board);
+  }
   ~BoardDirectory() { FreshPlatform(); }
   std::vector<std::string> BoardFiles() const {
     std::vector<std::string> names;
