@@ -28,7 +28,7 @@ deb=$work/package/vintrel_${version}_arm64.deb
 [ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"): $(ls "$work/package")"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "the package's architecture is not arm64"
 dpkg-deb -x "$deb" "$work/root"
-for program in vintrel vintrel-stats; do
+for program in vintrel vintrel-stats vintrel-rebuild; do
   machine=$(readelf -h "$work/root/usr/bin/$program" | sed -n 's/^ *Machine: *//p')
   [ "$machine" = AArch64 ] || fail "the packaged $program is built for '$machine'"
 done
@@ -39,8 +39,7 @@ echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 echo "== the arm64 unit suite under qemu-aarch64"
 cmake -S "$source_dir" -B "$work/tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTREL_TESTS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake" >"$work/tests.log" 2>&1 &&
-  cmake --build "$work/tests" --target vintrel_unit_tests vintrel_stats_tests vintrel_generate \
-    >>"$work/tests.log" 2>&1 || { tail -n 60 "$work/tests.log"; exit 1; }
+  cmake --build "$work/tests" >>"$work/tests.log" 2>&1 || { tail -n 60 "$work/tests.log"; exit 1; }
 ctest --test-dir "$work/tests" -L '^unit$' -E '^GenerateData\.' --output-on-failure -j "$jobs" ||
   fail "the arm64 unit suite"
 
@@ -48,7 +47,8 @@ ctest --test-dir "$work/tests" -L '^unit$' -E '^GenerateData\.' --output-on-fail
 echo "== a demo board on arm64 and on $(dpkg --print-architecture)"
 cmake -S "$source_dir" -B "$work/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTREL_TESTS=OFF \
   >"$work/native.log" 2>&1 &&
-  cmake --build "$work/native" --target vintrel vintrel-stats vintrel_generate >>"$work/native.log" 2>&1 ||
+  cmake --build "$work/native" --target vintrel vintrel-stats vintrel-rebuild vintrel_generate \
+    >>"$work/native.log" 2>&1 ||
   { tail -n 60 "$work/native.log"; exit 1; }
 today=$(date +%m-%d-%Y)
 mkdir -p "$work/board/PCB"
@@ -66,8 +66,9 @@ user=$'J\x8eRGEN M\x9aLLER' file=$'\x81BER.ZIP' month=${today%%-*}
   printf '(D),\xff\xfe\xfd \x80,%s,23:59,A\x01\x1b[2J.ZIP,Z,1,1200\r\n' "$today"
   printf '(u),%s,%s-15-2025,00:00,%s,Y,7,14400\r\n' "$user" "$month" "$file"
 } >>"$work/board/PCB/DOWNLOAD.TXT"
-# Runs the import and every unattended report, then vintrel-stats, in directory $1 with the
-# programs named by the rest of the arguments (the emulator, if any, in front).
+# Runs the import and every unattended report, then vintrel-stats, its audit of the archive and
+# vintrel-rebuild from it, in directory $1 with the programs in directory $2 (the rest of the
+# arguments, the emulator, if any, in front of each).
 run_board() {
   local dir=$1 bin=$2
   shift 2
@@ -83,6 +84,11 @@ run_board() {
     "$@" "$bin/vintrel-stats" --json >summary.json 2>&1 || echo "--json: status $?" >>failures.txt
     "$@" "$bin/vintrel-stats" --users --csv >users.csv 2>&1 || echo "--users: status $?" >>failures.txt
     "$@" "$bin/vintrel-stats" --html page.html >/dev/null 2>&1 || echo "--html: status $?" >>failures.txt
+    # The odd lines are findings of the audit: its status is compared, not required to be 0.
+    "$@" "$bin/vintrel-stats" --audit PCB/DOWNLOAD.OLD >audit.txt 2>&1 || echo "status $?" >>audit.txt
+    mkdir rebuilt
+    (cd rebuilt && "$@" "$bin/vintrel-rebuild" ../PCB/DOWNLOAD.OLD >/dev/null 2>&1) ||
+      echo "vintrel-rebuild: status $?" >>failures.txt
   )
 }
 run_board "$work/amd64" "$work/native"
@@ -90,7 +96,8 @@ run_board "$work/arm64" "$work/root/usr/bin" "${qemu[@]}"
 for side in amd64 arm64; do
   [ ! -s "$work/$side/failures.txt" ] || fail "on $side: $(cat "$work/$side/failures.txt")"
 done
-for name in TALVEX.DAT PCB/DOWNLOAD.OLD Talvex.txt summary.txt summary.json users.csv page.html; do
+for name in TALVEX.DAT PCB/DOWNLOAD.OLD Talvex.txt summary.txt summary.json users.csv page.html \
+  audit.txt rebuilt/TALVEX.DAT; do
   cmp "$work/amd64/$name" "$work/arm64/$name" || fail "$name differs between amd64 and arm64"
 done
 [ ! -e "$work/arm64/PCB/DOWNLOAD.TXT" ] || fail "the arm64 import left the log"
