@@ -26,12 +26,12 @@ constexpr std::uint64_t kProgressLines = 1 << 16;
 // board's (the directory of an archive), each once.
 std::vector<FileId> TakeImportLocks(const RebuildRun& run) {
   std::vector<FileId> locks{LockDirectory(run.into)};
-  std::vector<std::string> locked{run.into};
+  std::vector<NativePath> locked{ResolvePath(run.into)};
   for (const std::string& archive : run.archives) {
-    const std::string resolved = ResolvePath(archive);
-    const std::string board(SplitPath(resolved).directory);
+    const NativePath resolved = ResolvePath(archive);
+    const NativePath board{std::string(SplitPath(resolved.text).directory), archive};
     bool held = false;
-    for (const std::string& directory : locked) held = held || SameFile(board, directory);
+    for (const NativePath& directory : locked) held = held || SameFile(board, directory);
     if (held) continue;
     locks.push_back(LockDirectory(board, "another import is taking this board's log"));
     locked.push_back(board);
@@ -41,10 +41,10 @@ std::vector<FileId> TakeImportLocks(const RebuildRun& run) {
 
 void RefuseWhatIsThere(const RebuildRun& run) {
   const std::string database = InDirectory(run.into, kDatabaseName);
-  if (KindOfName(ResolvePath(database)) != NameKind::kMissing)
+  if (KindOfName(database) != NameKind::kMissing)
     RaiseFailureOn(kPathFileAccessError, database, kDatabaseThere);
   const std::string journal = InDirectory(run.into, kJournalName);
-  if (KindOfName(ResolvePath(journal)) != NameKind::kMissing)
+  if (KindOfName(journal) != NameKind::kMissing)
     RaiseFailureOn(kPathFileAccessError, journal, kJournalThere);
 }
 
@@ -79,7 +79,7 @@ std::uint64_t RebuildDatabase(const RebuildRun& run) {
   const std::string database = InDirectory(run.into, kDatabaseName);
   const std::string temporary = InDirectory(run.into, kRebuildName);
   // Under the locks only a rebuild writes it: one left over was cut off.
-  if (KindOfName(ResolvePath(temporary)) != NameKind::kMissing) {
+  if (KindOfName(temporary) != NameKind::kMissing) {
     RequireDataFileName(temporary);
     RemoveFile(temporary);
   }
