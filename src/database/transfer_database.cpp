@@ -64,6 +64,14 @@ std::size_t BlockBytesOf(const TransferDatabase& database) {
   return database.readsAhead ? kBlockBytes : kLargeBlockBytes;
 }
 
+// A read of `want` bytes from `offset`, cut where the reads end.
+std::size_t ReadableBytes(const TransferDatabase& database, std::int64_t offset, std::size_t want) {
+  if (database.readEnd < 0) return want;
+  if (offset >= database.readEnd) return 0;
+  return static_cast<std::size_t>(
+      std::min(static_cast<std::int64_t>(want), database.readEnd - offset));
+}
+
 int SlotOfBlock(const TransferDatabase& database, const char* block) {
   for (int i = 0; i < TransferDatabase::kBlocks; ++i)
     if (database.blocks[i].get() == block) return i;
@@ -84,7 +92,8 @@ std::size_t ReadBlockBytes(TransferDatabase& database, std::int64_t offset) {
   }
   DropReadsAhead(database);
   database.current = Block(database, 0);
-  return ReadFileAt(database.file, offset, database.current, BlockBytesOf(database));
+  const std::size_t size = ReadableBytes(database, offset, BlockBytesOf(database));
+  return size == 0 ? 0 : ReadFileAt(database.file, offset, database.current, size);
 }
 
 // In the helper thread, once it has read a block.
@@ -104,7 +113,8 @@ void StartBlockRead(TransferDatabase& database, ReadAhead& ahead, std::int64_t o
     sifted.sift = database.sift;
     then = {SiftRead, &sifted};
   }
-  StartReadAhead(ahead, database.file, offset, block, kBlockBytes, then);
+  StartReadAhead(ahead, database.file, offset, block, ReadableBytes(database, offset, kBlockBytes),
+                 then);
 }
 
 // A block no helper is reading into, and not the current one.
@@ -127,6 +137,7 @@ void ReadNextBlocksAhead(TransferDatabase& database, std::int64_t offset) {
   for (int k = 1; k < TransferDatabase::kBlocks; ++k) {
     const std::int64_t next = offset + static_cast<std::int64_t>(k * kBlockBytes);
     if (ReadingAt(database, next) != nullptr) continue;
+    if (ReadableBytes(database, next, kBlockBytes) == 0) break;
     for (int h = 0; h < database.helpers; ++h) {
       ReadAhead& ahead = database.ahead[h];
       if (ReadAheadInFlight(ahead) != nullptr) continue;
@@ -191,6 +202,7 @@ void OpenDatabase(TransferDatabase& database) {
   database.helpers = processors == 0 ? most : std::min(most, static_cast<int>(processors) - 1);
   database.atEnd = false;
   database.endsBefore = 0;
+  database.readEnd = -1;
   ForgetBlock(database);
 }
 

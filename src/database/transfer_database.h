@@ -75,6 +75,9 @@ struct TransferDatabase {
   // The record after a block that came up short, where the next scan's read would come up short
   // too (shortRecord holds what lay past the block's whole records); 0 when not known.
   std::int64_t endsBefore = 0;
+  // Where reads end: the file's length when a report started (LengthBetweenImports), so that it
+  // never reads into what an import writes meanwhile; -1: wherever the file ends.
+  std::int64_t readEnd = -1;
 };
 
 // Opens TALVEX.DAT for reading and writing, creating it empty when missing.

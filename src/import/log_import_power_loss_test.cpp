@@ -104,7 +104,7 @@ TEST_F(PowerLoss, AtEveryOperationOfARecovery) {
   long long cuts = 0;
   // The tails take turns over the first cuts.
   int turn = 0;
-  for (long long first = operations / 8; first <= operations; first += operations / 8) {
+  for (long long first = operations / 10; first <= operations; first += operations / 10) {
     for (int tail = turn++ % 3, once = 0; once < 1; ++once) {
       files.Before(board);
       PowerFailsAt(first, kTails[tail]);

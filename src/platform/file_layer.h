@@ -110,17 +110,17 @@ int OpenClosedStandardDescriptors();
 // blocks). Otherwise 75, and the diagnostic says what the file is. The directories on the way may
 // be links: that is the operator's own layout.
 inline constexpr unsigned kDataFile = 1;
+// A data file in the board's directory (the log, its claim, the archive), which the board's own
+// account may have linked to any file: one with another name (a hard link) is refused too.
+inline constexpr unsigned kBoardFile = 4;
 // A report arrives whole: an exclusive lock on a regular file from its opening to its closing,
-// waited for while another report holds it (a signal ends the wait). Devices are not locked.
+// waited for while another report holds it (a signal ends the wait). Any account that may read
+// the file may lock it, so the wait says on standard error which file it waits for and ends
+// after 30 seconds: 75, nothing written. Devices are not locked.
 inline constexpr unsigned kWholeReport = 2;
 
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(std::string_view path, OpenMode mode, unsigned options = 0);
-// The import lock of a directory: exclusive, held until the returned file is closed, and dropped
-// by the kernel when the holder dies, so a killed import never leaves it behind. While another
-// process holds it: "file already open" (55) with `busy` as the reason, and nothing is changed.
-FileId LockDirectory(std::string_view path,
-                     const char* busy = "another import is running in this directory");
 // The printer command: `command` run by /bin/sh with the written bytes on its standard input.
 // A command that has died is a printer fault.
 FileId OpenPipe(std::string_view command);
@@ -226,7 +226,8 @@ bool SameFile(std::string_view path, std::string_view other);
 enum class NameKind { kMissing, kLink, kOther };
 NameKind KindOfName(std::string_view path);
 // For a name the program is about to rename or take over: when it exists, it must be a regular
-// file and no symbolic link (75, saying what it is, and nothing changed).
+// file, no symbolic link and, as a board's file, have no other name (75, saying what it is, and
+// nothing changed).
 void RequireDataFileName(std::string_view path);
 
 }  // namespace vintrel

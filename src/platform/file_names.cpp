@@ -141,6 +141,7 @@ void RequireDataFileName(std::string_view path) {
   }
   if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
   if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
+  if (NamesOf(status) > 1) RefuseDataFile(resolved, kHardLinkText);
 }
 
 }  // namespace vintrel
