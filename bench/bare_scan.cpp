@@ -1,5 +1,6 @@
 // The cheapest honest answer to each report's question: map TALVEX.DAT, compare the fixed-offset
-// fields of every record with memcmp and print the count. With --list FILE it also writes each
+// fields of every record a whole machine word at a time (no library call per record) and print
+// the count. With --list FILE it also writes each
 // hit's line as the reports lay it out, in 1 MiB writes, so that a listing can be compared with a
 // scan that writes the same bytes. It stands alone (no link to vintrel_core): it is the yardstick,
 // not the program.
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +30,36 @@ std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
 }
+
+// A field of N bytes as whole words: loaded with fixed-size copies, which the compiler turns into
+// plain loads, and compared by exclusive or, so that a record costs a few instructions whatever
+// the field's width. Any width up to 32 bytes; the last word overlaps the one before it.
+template <std::size_t N>
+struct Field {
+  static_assert(N >= 2 && N <= 32);
+  static constexpr std::size_t kWords = N >= 8 ? (N + 7) / 8 : 1;
+  std::uint64_t words[kWords] = {};
+
+  static std::uint64_t Word(const char* at, std::size_t i) {
+    if constexpr (N < 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, at, N);
+      return w;
+    } else {
+      std::uint64_t w;
+      std::memcpy(&w, at + (i + 1 < kWords ? i * 8 : N - 8), 8);
+      return w;
+    }
+  }
+  explicit Field(const std::string& value) {
+    for (std::size_t i = 0; i < kWords; ++i) words[i] = Word(value.data(), i);
+  }
+  bool Matches(const char* at) const {
+    std::uint64_t diff = 0;
+    for (std::size_t i = 0; i < kWords; ++i) diff |= Word(at, i) ^ words[i];
+    return diff == 0;
+  }
+};
 
 const char* Label(char kind) {
   return kind == 'U' ? "Upload" : kind == 'D' ? "Download" : "Unknown";
@@ -116,21 +148,26 @@ int main(int argc, char** argv) {
       }
     }
   };
-  auto is = [&](const char* r, std::size_t at, const std::string& v, std::size_t n) {
-    return std::memcmp(r + at, v.data(), n) == 0;
-  };
+  const Field<25> userField(user);
+  const Field<8> dateField(date);
+  const Field<2> monthField(Padded(month, 2));
+  const Field<12> fileField(file);
   if (question == "U" || question == "D") {
-    scan([&](const char* r) { return r[0] == kind && is(r, kUser, user, 25); });
+    scan([&](const char* r) { return r[0] == kind && userField.Matches(r + kUser); });
   } else if (question == "T") {
-    scan([&](const char* r) { return is(r, kDate, date, 8); });
+    scan([&](const char* r) { return dateField.Matches(r + kDate); });
   } else if (question == "M") {
-    scan([&](const char* r) { return is(r, kDate, month, 2); });
+    scan([&](const char* r) { return monthField.Matches(r + kDate); });
   } else if (question == "FT") {
-    scan([&](const char* r) { return is(r, kDate, date, 8) && is(r, kFile, file, 12); });
+    scan([&](const char* r) {
+      return dateField.Matches(r + kDate) && fileField.Matches(r + kFile);
+    });
   } else if (question == "FM") {
-    scan([&](const char* r) { return is(r, kDate, month, 2) && is(r, kFile, file, 12); });
+    scan([&](const char* r) {
+      return monthField.Matches(r + kDate) && fileField.Matches(r + kFile);
+    });
   } else if (question == "A") {
-    scan([&](const char* r) { return is(r, kFile, file, 12); });
+    scan([&](const char* r) { return fileField.Matches(r + kFile); });
   } else {
     std::fprintf(stderr, "no question %s\n", question.c_str());
     return 2;

@@ -19,6 +19,8 @@
 #include "database/transfer_database.h"
 #include "fuzz_check.h"
 #include "import/log_line.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 
 namespace {
 

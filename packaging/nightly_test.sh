@@ -2,21 +2,24 @@
 # Runs the nightly job as cron or systemd would (env -i, no terminal, from /) on busy, quiet and
 # failing boards, with the database beside the log and apart from it, and checks the files, the
 # exit status and the one line per step it writes to standard error.
-# Arguments: the vintrel program, the nightly job.
+# Arguments: the vintrel program, vintrel-stats, the nightly job.
 set -euo pipefail
-program=$(realpath "$1") job=$(realpath "$2")
+program=$(realpath "$1") stats=$(realpath "$2") job=$(realpath "$3")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vintrel-nightly.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 today=03-15-2026
+usage="usage: vintrel-nightly [--page FILE] [--] BOARD [DATABASE]"
 
-# night ARGUMENTS...: runs the job from / with nothing of this environment but the program and
-# the date; sets status and errors (its standard error).
+# night ARGUMENTS...: runs the job from $start (/ unless set) with nothing of this environment but
+# the programs, the date and VINTREL_NIGHTLY_PAGE when it is set; sets status and errors (its
+# standard error).
 night() {
   status=0
-  errors=$(cd / && env -i VINTREL="$program" VINTREL_TODAY="$today" sh "$job" "$@" 2>&1 >/dev/null) ||
+  errors=$(cd "${start:-/}" && env -i VINTREL="$program" VINTREL_STATS="$stats" VINTREL_TODAY="$today" \
+    ${VINTREL_NIGHTLY_PAGE+VINTREL_NIGHTLY_PAGE="$VINTREL_NIGHTLY_PAGE"} sh "$job" "$@" 2>&1 >/dev/null) ||
     status=$?
 }
 crlf() { printf '%s\r\n' "$@"; }
@@ -33,40 +36,82 @@ expect() {
   lines=$(printf '%s\n' "$@")
   [ "$errors" = "$lines" ] || fail "$what wrote:"$'\n'"$errors"$'\n'"instead of:"$'\n'"$lines"
 }
+imported() { echo "vintrel-nightly: imported $1 from $2/DOWNLOAD.TXT into ${3:-$2}/TALVEX.DAT"; }
+reported() { echo "vintrel-nightly: today's report ($today, $1) appended to $2/Talvex.txt"; }
 
-# Without its board, or with more than two arguments, it refuses, creating nothing anywhere.
+# A wrong call is refused with the usage, after what is wrong where the usage alone does not say,
+# and creates nothing anywhere. A name that starts with "-" is an option until "--".
 mkdir "$work/cwd"
-for arguments in "" "a b c" "''"; do
+while IFS='|' read -r arguments said; do
   status=0
   errors=$(cd "$work/cwd" && eval "env -i VINTREL='$program' sh '$job' $arguments" 2>&1 >/dev/null) ||
     status=$?
-  expect "arguments ($arguments)" 2 "usage: vintrel-nightly BOARD [DATABASE]"
-done
+  if [ -n "$said" ]; then
+    expect "arguments ($arguments)" 2 "vintrel-nightly: $said" "$usage"
+  else
+    expect "arguments ($arguments)" 2 "$usage"
+  fi
+done <<'CASES'
+|
+a b c|
+''|
+a ''|
+-- a b c|
+--bogus a|unknown option --bogus
+a -x|unknown option -x
+-board|unknown option -board
+a --page|--page needs a FILE
+--page '' a|--page needs a FILE
+--page= a|--page needs a FILE
+--page - a|the page needs a FILE, not standard output
+CASES
 [ -z "$(ls -A "$work/cwd")" ] || fail "a refused call left: $(ls -A "$work/cwd")"
 status=0
 help=$(cd "$work/cwd" && env -i sh "$job" --help 2>&1) || status=$?
-[ "$status" -eq 0 ] && [[ "$help" == "usage: vintrel-nightly BOARD [DATABASE]"$'\n'* ]] ||
-  fail "--help: status $status, wrote: $help"
+[ "$status" -eq 0 ] && [[ "$help" == "$usage"$'\n'* ]] || fail "--help: status $status, wrote: $help"
+# The job comes with the programs: its version is theirs.
+status=0
+version=$(env -i sh "$job" --version 2>&1) || status=$?
+program_version=$("$program" --version)
+[ "$status" -eq 0 ] && [ "$version" = "vintrel-nightly ${program_version#vintrel }" ] ||
+  fail "--version: status $status, wrote '$version' beside '$program_version'"
 
-# A quiet night: no log, no import, and today's report all the same.
-mkdir "$work/quiet"
-night "$work/quiet"
-expect "quiet night" 0 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/quiet" \
-  "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/quiet/Talvex.txt"
-grep -q $'^Files transfered to/from this system for 03-15-2026 total  0 \r$' "$work/quiet/Talvex.txt" ||
-  fail "quiet night: no report in Talvex.txt"
-[ ! -e "$work/quiet/DOWNLOAD.OLD" ] || fail "quiet night: an import ran"
+# Quiet nights: no log, or only empty ones, is no import, and today's report all the same; an
+# empty log stays for the board to write into.
+for empties in "" DOWNLOAD.TXT download.txt 'DOWNLOAD.$$$' 'DOWNLOAD.TXT DOWNLOAD.$$$'; do
+  quiet=$work/quiet${empties:+-${empties// /+}}
+  mkdir "$quiet"
+  for name in $empties; do : >"$quiet/$name"; done
+  night "$quiet"
+  said="no DOWNLOAD.TXT in $quiet"
+  [ -z "$empties" ] || said="$quiet/${empties%% *} is empty"
+  expect "quiet night ($empties)" 0 "vintrel-nightly: nothing to import: $said" \
+    "$(reported "0 transfers" "$quiet")"
+  grep -q $'^Files transfered to/from this system for 03-15-2026 total  0 \r$' "$quiet/Talvex.txt" ||
+    fail "quiet night ($empties): no report in Talvex.txt"
+  [ ! -e "$quiet/DOWNLOAD.OLD" ] || fail "quiet night ($empties): an import ran"
+  for name in $empties; do
+    [ -f "$quiet/$name" ] || fail "quiet night ($empties): $name was taken"
+  done
+done
+quiet=$work/quiet
+
+# An empty log beside the claimed one that a failed import left: the claim is imported.
+mkdir "$work/claimed"
+: >"$work/claimed/DOWNLOAD.TXT"
+two_transfers "$work/claimed/DOWNLOAD.\$\$\$"
+night "$work/claimed"
+expect "claimed log" 0 "$(imported "2 transfers" "$work/claimed")" \
+  "$(reported "2 transfers" "$work/claimed")"
 
 # A night with transfers, the log in lower case as a case-blind board may name it, the board given
 # by a relative path.
 mkdir "$work/busy"
 two_transfers "$work/busy/download.txt"
-status=0
-errors=$(cd "$work" && env -i VINTREL="$program" VINTREL_TODAY=$today sh "$job" busy 2>&1 >/dev/null) ||
-  status=$?
+start=$work night busy
 expect "busy night" 0 \
   "vintrel-nightly: imported 2 transfers from $work/busy/download.txt into $work/busy/TALVEX.DAT" \
-  "vintrel-nightly: today's report ($today, 2 transfers) appended to $work/busy/Talvex.txt"
+  "$(reported "2 transfers" "$work/busy")"
 [ ! -e "$work/busy/download.txt" ] || fail "busy night: the log is still there"
 [ "$(stat -c %s "$work/busy/TALVEX.DAT")" -eq 124 ] || fail "busy night: TALVEX.DAT is not 2 records"
 report=$(tr -d '\r' <"$work/busy/Talvex.txt")
@@ -81,6 +126,20 @@ today=03-16-2026 night "$work/busy"
 expect "night after" 0 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/busy" \
   "vintrel-nightly: today's report (03-16-2026, 0 transfers) appended to $work/busy/Talvex.txt"
 
+# Relative names that start with "-", after "--": "-" itself is a directory there, not cd's
+# previous one, and the options before "--" still count.
+for pair in "-board:" "-:--db" "-my board:-my board" "--page=x:"; do
+  board=${pair%%:*} database=${pair#*:}
+  mkdir -p "$work/dashes/$board" ${database:+"$work/dashes/$database"}
+  two_transfers "$work/dashes/$board/DOWNLOAD.TXT"
+  start=$work/dashes night --page "$work/dashes.html" -- "$board" ${database:+"$database"}
+  at=$work/dashes/${database:-$board}
+  expect "dashes ($pair)" 0 \
+    "vintrel-nightly: imported 2 transfers from $work/dashes/$board/DOWNLOAD.TXT into $at/TALVEX.DAT" \
+    "$(reported "2 transfers" "$at")" "vintrel-nightly: page of 2 records written to $work/dashes.html"
+  rm -f "$at/TALVEX.DAT" "$at/Talvex.txt"
+done
+
 # The database in a directory of its own: the log and its archive stay with the board, the
 # database and the report go to the database's directory; near paths are named absolutely, far
 # ones relatively (a switch value holds 30 characters), one too far for both is refused.
@@ -92,9 +151,8 @@ for pair in "$work/board:$near" "$deep:$near" "$deep:$deep/db"; do
   mkdir -p "$board" "$database"
   two_transfers "$board/DOWNLOAD.TXT"
   night "$board" "$database"
-  expect "database apart ($pair)" 0 \
-    "vintrel-nightly: imported 2 transfers from $board/DOWNLOAD.TXT into $database/TALVEX.DAT" \
-    "vintrel-nightly: today's report ($today, 2 transfers) appended to $database/Talvex.txt"
+  expect "database apart ($pair)" 0 "$(imported "2 transfers" "$board" "$database")" \
+    "$(reported "2 transfers" "$database")"
   [ -s "$board/DOWNLOAD.OLD" ] && [ ! -e "$database/DOWNLOAD.OLD" ] ||
     fail "database apart ($pair): the archive is not beside the log"
   [ ! -e "$board/TALVEX.DAT" ] && [ ! -e "$board/Talvex.txt" ] ||
@@ -106,7 +164,7 @@ two_transfers "$far/DOWNLOAD.TXT"
 night "$far" "$near"
 expect "board too far" 64 \
   "vintrel-nightly: import skipped: $far lies too far from $near for the import's 30 characters" \
-  "vintrel-nightly: today's report ($today, 0 transfers) appended to $near/Talvex.txt"
+  "$(reported "0 transfers" "$near")"
 [ -e "$far/DOWNLOAD.TXT" ] || fail "board too far: the log was taken"
 
 # A log that is a link is not followed: the job says so, the log and its target stay as they
@@ -117,20 +175,13 @@ ln -s spool/DOWNLOAD.TXT "$work/linked/DOWNLOAD.TXT"
 night "$work/linked"
 expect "linked log" 75 \
   "vintrel-nightly: import from $work/linked/DOWNLOAD.TXT failed: vintrel: ./DOWNLOAD.TXT is a symbolic link (failure 75)" \
-  "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/linked/Talvex.txt"
+  "$(reported "0 transfers" "$work/linked")"
 [ -L "$work/linked/DOWNLOAD.TXT" ] || fail "linked log: the link was moved"
 [ "$(stat -c %s "$work/linked/spool/DOWNLOAD.TXT")" = 51 ] || fail "linked log: its target changed"
 [ ! -e "$work/linked/DOWNLOAD.OLD" ] || fail "linked log: an archive was written"
 
 # Real failures: the program's own diagnostic in the step's line, the first failure's code, and
-# the report runs after a failed import.
-mkdir "$work/empty"
-: >"$work/empty/DOWNLOAD.TXT"
-night "$work/empty"
-expect "empty log" 62 \
-  "vintrel-nightly: import from $work/empty/DOWNLOAD.TXT failed: vintrel: cannot read .\\download.txt (./DOWNLOAD.TXT): input past end of file (failure 62)" \
-  "vintrel-nightly: today's report ($today, 0 transfers) appended to $work/empty/Talvex.txt"
-
+# the steps after a failed one run all the same.
 mkdir -p "$work/blocked/Talvex.txt"
 night "$work/blocked"
 expect "unwritable report" 75 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/blocked" \
@@ -155,6 +206,58 @@ night "$work/missing"
 expect "missing board" 76 "vintrel-nightly: no board directory $work/missing"
 night "$work/quiet" "$work/missing"
 expect "missing database" 76 "vintrel-nightly: no database directory $work/missing"
+
+# The page: after the import (it shows the night's transfers) and the report (a first quiet night
+# has a database to show), named by --page or VINTREL_NIGHTLY_PAGE, --page first; a relative
+# name is taken from where the job started.
+mkdir "$work/pages" "$work/paged"
+page_cases=(
+  "--page page.html|page.html|"
+  "--page=page.html|page.html|"
+  "|$work/pages/set.html|$work/pages/set.html"
+  "--page given.html|given.html|$work/pages/set.html"
+)
+for case in "${page_cases[@]}"; do
+  IFS='|' read -r option written setting <<<"$case"
+  rm -f "$work/pages/"*.html "$work/paged/"*
+  two_transfers "$work/paged/DOWNLOAD.TXT"
+  if [ -n "$setting" ]; then
+    VINTREL_NIGHTLY_PAGE=$setting start=$work/pages night $option "$work/paged"
+  else
+    start=$work/pages night $option "$work/paged"
+  fi
+  expect "page ($case)" 0 "$(imported "2 transfers" "$work/paged")" "$(reported "2 transfers" "$work/paged")" \
+    "vintrel-nightly: page of 2 records written to $(cd "$work/pages" && realpath -m "$written")"
+  grep -qF '<title>2026-03-15: 1 uploads, 1 downloads' "$work/pages/${written##*/}" 2>/dev/null ||
+    fail "page ($case): $written does not show the night's transfers"
+  [ "$(ls "$work/pages")" = "${written##*/}" ] || fail "page ($case): the pages are $(ls "$work/pages")"
+done
+VINTREL_NIGHTLY_PAGE="" night "$quiet"
+expect "empty page setting" 0 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $quiet" \
+  "$(reported "0 transfers" "$quiet")"
+mkdir "$work/first"
+night --page "$work/first/page.html" "$work/first"
+expect "first quiet night's page" 0 "vintrel-nightly: nothing to import: no DOWNLOAD.TXT in $work/first" \
+  "$(reported "0 transfers" "$work/first")" "vintrel-nightly: page of 0 records written to $work/first/page.html"
+[ -s "$work/first/page.html" ] || fail "first quiet night: no page"
+
+# A failed page is told like the other steps, and the status is the first failure's code.
+status=0
+errors=$(cd / && env -i VINTREL="$program" VINTREL_STATS="$stats" VINTREL_TODAY=$today \
+  sh "$job" --page "$work/paged/TALVEX.DAT" "$work/paged" 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 75 ] || fail "page over the database: status $status, not 75"
+[[ "$errors" == *$'\n'"vintrel-nightly: page failed: vintrel-stats: "* ]] ||
+  fail "page over the database wrote:"$'\n'"$errors"
+[ "$(stat -c %s "$work/paged/TALVEX.DAT")" -eq 124 ] || fail "page over the database: TALVEX.DAT changed"
+night --page "$work/linked/page.html" "$work/linked"
+[ "$status" -eq 75 ] && [[ "$errors" == *"import from $work/linked/DOWNLOAD.TXT failed"* ]] &&
+  [[ "$errors" == *"page of 0 records written to $work/linked/page.html" ]] ||
+  fail "page after a failed import: status $status, wrote:"$'\n'"$errors"
+status=0
+errors=$(cd / && env -i VINTREL="$program" VINTREL_STATS="$work/no-stats" VINTREL_TODAY=$today \
+  sh "$job" --page "$work/linked/page.html" "$work/linked" 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 75 ] && [[ "$errors" == *$'\n'"vintrel-nightly: page failed: "*no-stats* ]] ||
+  fail "two failures: status $status, wrote:"$'\n'"$errors"
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "nightly job: all cases passed"

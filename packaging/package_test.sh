@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a fresh release build and checks what it holds: its fields, its
-# exact file list, the manual pages, the nightly job and its systemd units, that the packaged
-# programs start and the service's command line runs the job, that systemd-analyze accepts the
-# units (where it is installed), and that lintian (where it is installed) finds no error and no
-# warning.
-# Arguments: source directory, expected version, cmake, cpack.
+# Builds the Debian package as Debian does (dpkg-buildpackage, debian/) from a clean copy of the
+# sources and checks what it holds: its fields, its exact file list, the manual pages, the
+# nightly job and its systemd units, that the packaged programs start and the service's command
+# line runs the job, that the programs are stripped with their debugging symbols in the -dbgsym
+# package and hardened (hardening-check), that systemd-analyze accepts the units and that lintian
+# finds no tag at all in the source and binary packages (each where its tool is installed). The
+# release preset's programs must be hardened the same way.
+# Arguments: source directory, expected version, cmake.
 set -euo pipefail
-source_dir=$1 version=$2 cmake=${3:-cmake} cpack=${4:-cpack}
+source_dir=$1 version=$2 cmake=${3:-cmake}
 
-command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed: skipped"; exit 77; }
+for tool in dpkg-buildpackage dpkg-deb dh; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vintrel-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-"$cmake" -S "$source_dir" -B "$work/build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DVINTREL_TESTS=OFF -DVINTREL_SANITIZE=OFF >"$work/configure.log" ||
-  { cat "$work/configure.log"; exit 1; }
-"$cmake" --build "$work/build" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
-(cd "$work/build" && "$cpack" -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
+# Source and binary packages; the unit suite is left out (nocheck), the test preset runs it.
+bash "$source_dir/packaging/debian_build.sh" "$source_dir" "$work/out" -us -uc -Pnocheck \
+  >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log"; exit 1; }
 
 arch=$(dpkg --print-architecture)
-deb="$work/build/vintrel_${version}_${arch}.deb"
-[ -f "$deb" ] || { fail "no $(basename "$deb"); cpack wrote: $(ls "$work/build"/*.deb)"; exit 1; }
+deb="$work/out/vintrel_${version}_${arch}.deb"
+dbgsym="$work/out/vintrel-dbgsym_${version}_${arch}.deb"
+[ -f "$deb" ] || { fail "no $(basename "$deb"); the build wrote: $(ls "$work/out")"; exit 1; }
 
 # Fields of the control file.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -52,6 +53,7 @@ expected=$(sort <<'LIST'
 ./usr/lib/systemd/system/vintrel-nightly@.timer
 ./usr/share/doc/vintrel/changelog.gz
 ./usr/share/doc/vintrel/copyright
+./usr/share/lintian/overrides/vintrel
 ./usr/share/man/man1/vintrel-nightly.1.gz
 ./usr/share/man/man1/vintrel-stats.1.gz
 ./usr/share/man/man1/vintrel.1.gz
@@ -74,11 +76,11 @@ done
 for pair in usr/bin/vintrel-nightly:packaging/vintrel-nightly \
   usr/lib/systemd/system/vintrel-nightly@.service:packaging/vintrel-nightly@.service \
   usr/lib/systemd/system/vintrel-nightly@.timer:packaging/vintrel-nightly@.timer \
-  usr/share/doc/vintrel/copyright:packaging/copyright; do
+  usr/share/doc/vintrel/copyright:debian/copyright; do
   cmp -s "$work/root/${pair%%:*}" "$source_dir/${pair#*:}" || fail "${pair%%:*} differs from ${pair#*:}"
 done
-gzip -dc "$work/root/usr/share/doc/vintrel/changelog.gz" | cmp -s - "$source_dir/packaging/changelog" ||
-  fail "the packaged changelog differs from packaging/changelog"
+gzip -dc "$work/root/usr/share/doc/vintrel/changelog.gz" | cmp -s - "$source_dir/debian/changelog" ||
+  fail "the packaged changelog differs from debian/changelog"
 mkdir "$work/run"
 status=0
 output=$(cd "$work/run" && TERM=dumb "$work/root/usr/bin/vintrel" / </dev/null 2>&1) || status=$?
@@ -92,7 +94,7 @@ output=$(cd "$work/run" && "$work/root/usr/bin/vintrel-stats" --json 2>&1) || st
 [[ "$output" == *'"records_read":0'* ]] || fail "the packaged vintrel-stats wrote: $output"
 
 # No maintainer script: installing the package enables and starts nothing, the timer included.
-control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')
+control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -v '/$' | sort | tr '\n' ' ')
 [ "$control_files" = "./control ./md5sums " ] || fail "the control archive holds: $control_files"
 
 # The service's command line, its instance a board's directory escaped as systemd-escape does,
@@ -130,14 +132,60 @@ else
   echo "systemd-analyze is not installed: the units' check was skipped"
 fi
 
-# Debian's own checks: any error or warning fails (notes such as the program's historic
-# spellings are information only).
+# Stripped, with nothing the program does not need, and the debugging symbols of each program
+# in the -dbgsym package under its build ID.
+if [ -f "$dbgsym" ]; then
+  [ "$(dpkg-deb -f "$dbgsym" Package)" = vintrel-dbgsym ] || fail "the -dbgsym package is misnamed"
+  debug_files=$(dpkg-deb -c "$dbgsym" | awk '$1 !~ /^d/ {print $6}')
+else
+  fail "no $(basename "$dbgsym"); the build wrote: $(ls "$work/out")"
+  debug_files=
+fi
+for program in vintrel vintrel-stats; do
+  elf="$work/root/usr/bin/$program"
+  sections=$(readelf -S -W "$elf")
+  for section in .symtab .comment .debug_info; do
+    [[ "$sections" != *" $section "* ]] || fail "$program keeps its $section section"
+  done
+  id=$(readelf -n "$elf" | sed -n 's/^ *Build ID: //p')
+  [ -n "$id" ] || { fail "$program has no build ID"; continue; }
+  grep -qx "\./usr/lib/debug/\.build-id/${id:0:2}/${id:2}\.debug" <<<"$debug_files" ||
+    fail "the -dbgsym package has no symbols for $program (build ID $id):"$'\n'"$debug_files"
+done
+# Nothing but debugging symbols (and the documents' link to the package's).
+others=$(grep -v -e '^\./usr/lib/debug/' -e '^\./usr/share/doc/vintrel-dbgsym$' <<<"$debug_files" || true)
+[ -z "$others" ] || fail "the -dbgsym package also holds:"$'\n'"$others"
+
+# Hardened as dpkg-buildflags builds: PIE, stack protector, fortified functions, RELRO and
+# immediate binding. Debian 12's C library start files carry no control-flow (CET) marks, so no
+# program linked there gets them; that one check is left out.
+hardened() {
+  if command -v hardening-check >/dev/null; then
+    report=$(hardening-check --nocfprotection "$@" 2>&1) || fail "hardening-check:"$'\n'"$report"
+  else
+    echo "hardening-check is not installed: $* not checked"
+  fi
+}
+hardened "$work/root/usr/bin/vintrel" "$work/root/usr/bin/vintrel-stats"
+
+# Debian's own checks of the source package and both binary packages: any tag at all fails,
+# information and pedantic ones included; the program's historic spellings are overridden in
+# debian/vintrel.lintian-overrides.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
-    fail "lintian:"$'\n'"$(grep -v 'running with root privileges' "$work/lintian.log")"
+  changes="$work/out/vintrel_${version}_${arch}.changes"
+  lintian --pedantic -I -E --fail-on error,warning,info,pedantic,experimental "$changes" \
+    >"$work/lintian.log" 2>&1 || fail "lintian:"$'\n'"$(cat "$work/lintian.log")"
+  tags=$(grep -v 'running with root privileges' "$work/lintian.log" || true)
+  [ -z "$tags" ] || fail "lintian:"$'\n'"$tags"
 else
   echo "lintian is not installed: its checks were skipped"
 fi
+
+# The release preset hardens its programs the same way.
+(cd "$source_dir" && "$cmake" --preset release -B "$work/release" >"$work/release.log" 2>&1 &&
+  "$cmake" --build "$work/release" --target vintrel vintrel-stats >>"$work/release.log" 2>&1) ||
+  { tail -n 40 "$work/release.log"; exit 1; }
+hardened "$work/release/vintrel" "$work/release/vintrel-stats"
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "package $(basename "$deb") holds:"$'\n'"$files"

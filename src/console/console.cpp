@@ -4,6 +4,8 @@
 
 #include "console/number_format.h"
 #include "console/stand_in.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 
 namespace vintrel {

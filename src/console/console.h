@@ -9,6 +9,7 @@
 #include "console/control_bytes.h"
 #include "console/screen.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 
 // The console: the screen model, the three output channels, the keyboard, the clock and the tone.

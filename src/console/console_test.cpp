@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "testing/failure_capture.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_directory.h"
@@ -283,10 +285,7 @@ TEST(PrintLaidOutLine, ManyLinesInPlaceEqualTheItems) {
   struct Case {
     const char* name;
     ChannelKind kind;
-    bool behind;
-  } cases[] = {{"printer", ChannelKind::kPrinter, false},
-               {"report file", ChannelKind::kFile, false},
-               {"report file written behind", ChannelKind::kFile, true}};
+  } cases[] = {{"printer", ChannelKind::kPrinter}, {"report file", ChannelKind::kFile}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string expected = ChannelBytes(c.kind, items);
@@ -295,7 +294,6 @@ TEST(PrintLaidOutLine, ManyLinesInPlaceEqualTheItems) {
     OutputChannel channel{c.kind, 1, c.kind == ChannelKind::kPrinter ? 80 : 0, kNoFile};
     const FileId file = OpenFile("out.txt", OpenMode::kAppendText);
     if (c.kind == ChannelKind::kFile) WriteInLargePieces(file, 256 * 1024);
-    if (c.behind) WriteBehindFile(file);
     AttachChannel(channel, file);
     std::size_t item = 0;
     for (const std::string& line : lines) {

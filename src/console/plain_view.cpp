@@ -14,9 +14,10 @@
 #include "console/key_reader.h"
 #include "console/terminal_state.h"
 #include "platform/cp437.h"
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
-#include "platform/file_layer.h"
+#include "platform/file_io.h"
 #include "platform/interrupt.h"
 #include "platform/locale_text.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_layer.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {

@@ -16,10 +16,11 @@
 #include "console/terminal_state.h"
 #include "console/terminal_viewport.h"
 #include "platform/cp437.h"
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
-#include "platform/file_layer.h"
 #include "platform/interrupt.h"
+#include "platform/locale_text.h"
 
 // The library's function-like macros (clear, move, timeout ...) would clash with member calls.
 #define NCURSES_NOMACROS
@@ -46,13 +47,9 @@ TerminalViewState& state = Terminal().view;
 // A glyph the locale cannot encode (a terminal that is not UTF-8) is drawn as its ASCII stand-in.
 void ChooseGlyphs() {
   for (int byte = 0; byte < 256; ++byte) {
-    auto glyph = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(byte)));
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t shift{};
-    bool encodable = std::wcrtomb(bytes, glyph, &shift) != static_cast<std::size_t>(-1);
-    state.glyphs[byte] = encodable && wcwidth(glyph) == 1
-                             ? glyph
-                             : static_cast<wchar_t>(Cp437StandIn(static_cast<std::uint8_t>(byte)));
+    char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    state.glyphs[byte] = static_cast<wchar_t>(
+        LocaleShowsGlyph(glyph) ? glyph : Cp437StandIn(static_cast<std::uint8_t>(byte)));
   }
 }
 

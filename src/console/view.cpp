@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "console/terminal_view.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 
 namespace vintrel {
@@ -32,13 +32,8 @@ void SayNoTerminfo() {
   for (const char* at = std::getenv("TERM"); *at != '\0'; ++at)
     line.push_back(*at > ' ' && *at < 127 ? *at : '?');
   line += "; using plain mode (install ncurses-term)\n";
-  std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
-    if (n == -1 && errno == EINTR) continue;
-    if (n <= 0) return;  // no standard error: plain mode all the same
-    done += static_cast<std::size_t>(n);
-  }
+  // No standard error, or one that takes nothing: plain mode all the same.
+  WriteAll(STDERR_FILENO, line);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include "database/import_journal.h"
 #include "database/transfer_database.h"
-#include "platform/file_layer.h"
+#include "platform/ascii_text.h"
+#include "platform/file_names.h"
 
 namespace vintrel {
 
@@ -28,6 +29,15 @@ bool NamesDatabaseFileIn(std::string_view path, std::string_view directory) {
 bool NamesLogFileIn(std::string_view path, std::string_view directory) {
   for (const char* name : kLogFileNames)
     if (SameAsNamed(path, directory, name)) return true;
+  return false;
+}
+
+bool HasDataFileName(std::string_view path) {
+  std::size_t separator = path.find_last_of("/\\");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  if (SameIgnoringCase(name, kDatabaseName) || SameIgnoringCase(name, kJournalName)) return true;
+  for (const char* log : kLogFileNames)
+    if (SameIgnoringCase(name, log)) return true;
   return false;
 }
 

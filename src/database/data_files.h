@@ -14,5 +14,9 @@ namespace vintrel {
 bool NamesDatabaseFileIn(std::string_view path, std::string_view directory);
 // The same for the log files of `directory`.
 bool NamesLogFileIn(std::string_view path, std::string_view directory);
+// Whether the last name of `path` (after the last slash or backslash) is the name of a data file in
+// any letter case, in whatever directory: another board's or another database's files look the
+// same.
+bool HasDataFileName(std::string_view path);
 
 }  // namespace vintrel

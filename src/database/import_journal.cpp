@@ -6,7 +6,10 @@
 #include "database/transfer_record.h"
 #include "platform/ascii_text.h"
 #include "platform/failure.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
+#include "platform/file_names.h"
+#include "platform/path_resolution.h"
 
 // The journal is text with counted strings, so paths and saved bytes of any value fit. Its marks
 // end in a checksum of all that comes before it, so that marks cut short are told from whole ones.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_layer.h"
+
 namespace vintrel {
 namespace {
 

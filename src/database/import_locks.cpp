@@ -2,7 +2,10 @@
 
 #include "database/import_journal.h"
 #include "database/transfer_record.h"
+#include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "platform/lock_file.h"
+#include "platform/path_resolution.h"
 
 namespace vintrel {
 

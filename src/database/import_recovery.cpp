@@ -2,7 +2,10 @@
 #include "database/transfer_database.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
+#include "platform/file_names.h"
+#include "platform/path_resolution.h"
 
 // What a killed import leaves: its claimed log, which the next import takes before any new log,
 // and in the archive and the database whatever of its writes had reached them. Before the commit

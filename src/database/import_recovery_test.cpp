@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "database/import_locks.h"
+#include "platform/file_layer.h"
 #include "testing/import_fixture.h"
 #include "testing/unprivileged.h"
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_faults.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "testing/failure_capture.h"
 #include "testing/temp_directory.h"
 
@@ -188,33 +191,26 @@ TEST_F(DatabaseTest, ScansAndAppendsGoThroughLargeBlocks) {
 
   InjectFileFault(0, 0);
   EXPECT_EQ(NextFree(database), kRecords + 1);
-  EXPECT_LT(FileOperationCount(), 10);
+  EXPECT_LT(FileOperationCount(), kRecords / 1000);
   EXPECT_EQ(RecordAt(database, 12345), Record(static_cast<char>('A' + 12345 % 26)));
 }
 
-// Another program may cut the database or add to it while a scan holds blocks of it: the block
-// in memory keeps the bytes it was read with, the blocks the helpers read ahead hold the file as
-// it was then, and every block read later holds the file as it is now: its whole records only,
-// then the short read. A cut in the first blocks may come before, during or after the helpers'
-// reads of the next ones, so the scan then ends anywhere from the first block to the last one
-// read ahead, and a record read while the cut was made may hold zeros where the file no longer
-// had its bytes.
-TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow) {
+// Another program may cut the database or add to it while a scan holds a block of it: the block
+// in memory keeps the bytes it was read with, and every block read later holds the file as it is
+// now: its whole records only, then the short read.
+TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsABlockIsReadAsItWasOrIsNow) {
   constexpr std::int64_t kRecords = 40000;
   constexpr auto kBlock = static_cast<std::int64_t>(kScanBlockRecords);
-  constexpr std::int64_t kBlocksHeld = TransferDatabase::kBlocks;
   struct Case {
     const char* what;
     std::int64_t lengthDuringScan;  // bytes
-    std::int64_t lastRecordAtLeast;
-    std::int64_t lastRecordAtMost;  // the last whole record the scan reads
+    std::int64_t lastRecord;        // the last whole record the scan reads
     std::size_t partialBytes;       // of the short read
   } cases[] = {
-      {"cut inside the first page", 100 * kRecordSize + 7, kBlock, kBlocksHeld * kBlock, 0},
-      {"cut to nothing", 0, kBlock, kBlocksHeld * kBlock, 0},
-      {"cut past the blocks read ahead", 30000 * kRecordSize + 7, 30000, 30000, 7},
-      {"grown by a record and a half", (kRecords + 1) * kRecordSize + 31, kRecords + 1,
-       kRecords + 1, 31},
+      {"cut inside the first page", 100 * kRecordSize + 7, kBlock, 0},
+      {"cut to nothing", 0, kBlock, 0},
+      {"cut past the first block", 30000 * kRecordSize + 7, 30000, 7},
+      {"grown by a record and a half", (kRecords + 1) * kRecordSize + 31, kRecords + 1, 31},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,18 +235,12 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow
     std::int64_t n = static_cast<std::int64_t>(first.count) + 1;
     for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
       for (std::size_t i = 0; i < run.count; ++i, ++n) {
-        const std::string read(run.bytes + i * kRecordSize, kRecordSize);
-        const std::string was =
-            file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, kRecordSize);
-        if (read == was) continue;
-        bool bytesOrZeros = cut;
-        for (std::size_t b = 0; b < kRecordSize; ++b)
-          bytesOrZeros = bytesOrZeros && (read[b] == was[b] || read[b] == '\0');
-        ASSERT_TRUE(bytesOrZeros) << n << ": " << read;
+        ASSERT_EQ(std::string(run.bytes + i * kRecordSize, kRecordSize),
+                  file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, kRecordSize))
+            << n;
       }
     }
-    EXPECT_GE(n - 1, c.lastRecordAtLeast);
-    EXPECT_LE(n - 1, c.lastRecordAtMost);
+    EXPECT_EQ(n - 1, c.lastRecord);
     EXPECT_TRUE(AtEnd(database));
     EXPECT_EQ(ShortRecordBytes(database),
               file.substr(static_cast<std::size_t>(n - 1) * kRecordSize, c.partialBytes) +
@@ -259,103 +249,26 @@ TEST_F(DatabaseTest, AFileCutOrGrownWhileAScanHoldsItsBlocksIsReadAsItWasOrIsNow
   }
 }
 
-// A database that goes without being closed (a report lets the error trap or the menu close every
-// file) while its helpers read ahead: however many come and go, the helpers end with them, and a
-// database opened afterwards reads the file as it is then, not what a helper read before.
-TEST_F(DatabaseTest, ADatabaseThatGoesUnclosedEndsItsReadsAhead) {
-  WriteWholeFile(kDatabaseName, std::string(40000 * kRecordSize, 'r'));
-  for (int i = 0; i < 20; ++i) {
-    TransferDatabase unclosed;
-    OpenDatabase(unclosed);
-    ASSERT_EQ(ReadRecords(unclosed, 1).count, kScanBlockRecords);
-    CloseAllFiles();
-  }
-  constexpr std::int64_t kNow = 3 * kScanBlockRecords + 10;
-  WriteWholeFile(kDatabaseName, std::string(kNow * kRecordSize, 's'));
-  OpenDatabase(database);
-  std::int64_t n = 1;
-  for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
-    ASSERT_EQ(std::string(run.bytes, run.count * kRecordSize),
-              std::string(run.count * kRecordSize, 's'))
-        << n;
-    n += static_cast<std::int64_t>(run.count);
-  }
-  EXPECT_EQ(n, kNow + 1);
-}
-
-// A helper's failed read is raised in the scan's own thread, as the read it stands for would be:
-// the first block's read is the first operation and the scan's own; the helpers make the next two.
-TEST_F(DatabaseTest, AFailedReadAheadIsRaisedWhereTheScanReachesIt) {
-  WriteWholeFile(kDatabaseName, std::string(4 * kScanBlockRecords * kRecordSize, 'r'));
-  int ownCode = 0;
-  for (long long nth : {1, 2, 3}) {
-    SCOPED_TRACE(nth);
+// A failed read of the database is raised where the scan reaches it: the blocks before it have
+// been read whole, and nothing after it.
+TEST_F(DatabaseTest, AFailedReadIsRaisedWhereTheScanReachesIt) {
+  constexpr auto kBlock = static_cast<std::int64_t>(kScanBlockRecords);
+  WriteWholeFile(kDatabaseName, std::string((3 * kBlock + 100) * kRecordSize, 'r'));
+  for (std::int64_t failingBlock : {0, 1, 3}) {
+    SCOPED_TRACE(failingBlock);
     OpenDatabase(database);
-    database.helpers = TransferDatabase::kBlocks - 1;  // whatever the machine's processors
-    InjectFileFault(nth, EIO);
+    AimFileFault({kDatabaseName, FileOp::kRead, 1,
+                  failingBlock * kBlock * static_cast<std::int64_t>(kRecordSize), EIO});
     std::int64_t n = 1;
     const int code = FailureOf([&] {
       for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n))
         n += static_cast<std::int64_t>(run.count);
     });
-    InjectFileFault(0, 0);
-    if (nth == 1) {
-      ownCode = code;
-      EXPECT_NE(code, 0);
-      EXPECT_EQ(n, 1);
-    } else {
-      EXPECT_EQ(code, ownCode);
-      EXPECT_GT(n, static_cast<std::int64_t>(kScanBlockRecords));
-    }
+    AimFileFault({});
+    EXPECT_EQ(code, kDeviceIoError);
+    EXPECT_EQ(n, failingBlock * kBlock + 1);
     CloseDatabase(database);
   }
-}
-
-// A scan with a sift meets the blocks the helpers read ahead with the records that pass it
-// listed, in order, partial last block included; a block the scan read for itself (the first)
-// has no list, and a run from inside a block none. Named Threaded* for the ThreadSanitizer build.
-std::size_t SiftMultiplesOfSeven(const char* records, std::size_t count, const void* context,
-                                 std::uint16_t* hits) {
-  const char mark = *static_cast<const char*>(context);
-  std::size_t found = 0;
-  for (std::size_t i = 0; i < count; ++i)
-    if (records[i * kRecordSize] == mark) hits[found++] = static_cast<std::uint16_t>(i);
-  return found;
-}
-
-using ThreadedDatabaseSift = DatabaseTest;
-
-TEST_F(ThreadedDatabaseSift, BlocksReadAheadComeWithTheirHitsListed) {
-  constexpr std::int64_t kRecords = 4 * static_cast<std::int64_t>(kScanBlockRecords) + 123;
-  std::string file;
-  for (std::int64_t n = 1; n <= kRecords; ++n) file += Record(n % 7 == 0 ? '7' : '-');
-  WriteWholeFile(kDatabaseName, file + "part");
-  const char mark = '7';
-  OpenDatabase(database);
-  database.helpers = TransferDatabase::kBlocks - 1;  // whatever the machine's processors
-  SiftBlocks(database, {&SiftMultiplesOfSeven, &mark});
-  std::int64_t n = 1;
-  int listed = 0;
-  for (RecordRun run = ReadRecords(database, n); run.count > 0; run = ReadRecords(database, n)) {
-    std::vector<std::int64_t> expected;
-    for (std::size_t i = 0; i < run.count; ++i)
-      if ((n + static_cast<std::int64_t>(i)) % 7 == 0) expected.push_back(n + i);
-    if (n == 1) {
-      EXPECT_EQ(run.hits, nullptr);
-    } else {
-      ASSERT_NE(run.hits, nullptr) << n;
-      std::vector<std::int64_t> got;
-      for (std::size_t h = 0; h < run.hitCount; ++h) got.push_back(n + run.hits[h]);
-      EXPECT_EQ(got, expected) << n;
-      ++listed;
-      EXPECT_EQ(ReadRecords(database, n + 1).hits, nullptr);
-    }
-    n += static_cast<std::int64_t>(run.count);
-  }
-  EXPECT_EQ(n, kRecords + 1);
-  EXPECT_EQ(listed, 4);
-  EXPECT_EQ(ShortRecordBytes(database), "part" + std::string(kRecordSize - 4, '\0'));
-  SiftBlocks(database, {});
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "import/log_claim.h"
 
 #include "platform/failure.h"
+#include "platform/file_layer.h"
+#include "platform/file_names.h"
+#include "platform/path_resolution.h"
 
 namespace vintrel {
 

@@ -13,8 +13,11 @@
 #include "import/log_line.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
+#include "platform/file_names.h"
 #include "platform/interrupt.h"
+#include "platform/path_resolution.h"
 #include "platform/text_reader.h"
 
 namespace vintrel {

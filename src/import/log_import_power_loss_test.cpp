@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/file_faults.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
+#include "platform/file_names.h"
 #include "platform/power_loss.h"
 #include "testing/fault_points.h"
 #include "testing/import_fixture.h"

@@ -6,6 +6,8 @@
 
 #include "console/screen_helpers.h"
 #include "database/import_locks.h"
+#include "platform/file_faults.h"
+#include "platform/file_layer.h"
 #include "testing/import_fixture.h"
 
 namespace vintrel {

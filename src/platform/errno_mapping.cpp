@@ -1,10 +1,11 @@
+#include "platform/errno_mapping.h"
+
 #include <cerrno>
 #include <string>
 
 #include "platform/failure.h"
 #include "platform/failure_record.h"
 #include "platform/file_internal.h"
-#include "platform/file_layer.h"
 
 // The one translation of errno into a FailureCode. Operations fall into groups that give the same
 // errno different meanings: a missing name is "file not found" when opening, but an I/O error

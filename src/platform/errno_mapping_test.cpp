@@ -1,9 +1,10 @@
+#include "platform/errno_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "platform/failure.h"
-#include "platform/file_layer.h"
 
 namespace vintrel {
 namespace {

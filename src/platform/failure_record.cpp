@@ -3,6 +3,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/platform_state.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_layer.h"
+#include "platform/errno_mapping.h"
 
 // What the one-line diagnostic at the end of a failed run names: the file operation behind the
 // Failure that reached the error trap, and how the printer command ended.

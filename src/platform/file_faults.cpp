@@ -1,6 +1,9 @@
+#include "platform/file_faults.h"
+
 #include <cerrno>
 
 #include "platform/file_internal.h"
+#include "platform/path_resolution.h"
 #include "platform/platform_state.h"
 
 // The test hooks of the file layer: every operation is counted, and the armed one fails with the
@@ -18,6 +21,7 @@ FileFaults& Faults() {
 
 void InjectFileFault(long long nth, int error) {
   FileFaults& faults = Faults();
+  if (nth == 0 || error == 0) AimFileFault({});
   faults.operationCount = 0;
   faults.crashAt = 0;
   faults.faultAt = error != 0 ? nth : 0;
@@ -31,6 +35,25 @@ long long FileOperationCount() {
 void InjectCrash(long long nth) {
   InjectFileFault(0, 0);
   Faults().crashAt = nth;
+}
+
+void AimFileFault(const AimedFault& fault) {
+  FileFaults& faults = Faults();
+  faults.aimedError = 0;
+  faults.aimed = fault;
+  faults.aimedSeen = 0;
+  faults.aimedError = fault.error;
+}
+
+int BeginFileOperationOn(std::string_view path, FileOp op, std::int64_t offset) {
+  const int counted = BeginFileOperation();
+  FileFaults& faults = Faults();
+  if (faults.aimedError == 0 || counted != 0) return counted;
+  const AimedFault& aimed = faults.aimed;
+  if (aimed.op != op || SplitPath(path).name != aimed.name) return 0;
+  if (aimed.offset != -1 && aimed.offset != offset) return 0;
+  if (++faults.aimedSeen != aimed.nth) return 0;
+  return faults.aimedError.exchange(0);
 }
 
 int BeginFileOperation() {

@@ -1,8 +1,17 @@
+#include "platform/file_faults.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
+#include "platform/file_names.h"
+#include "platform/printer_pipe.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {
@@ -122,6 +131,65 @@ TEST_F(FaultInjection, TheChosenOperationFailsOnceWithItsCode) {
     EXPECT_EQ(FailureOf([&] { c.action(*this); }), 0) << c.name;
     CloseAllFilesQuietly();
   }
+}
+
+// A fault aimed at one file's operation hits that operation whatever runs around it: the other
+// file's operations, the same file's other operations, and everything after it pass. Step 0
+// opens both files; each later step is one operation on one of them.
+TEST_F(FaultInjection, AnAimedFaultHitsItsOperationOnly) {
+  struct Case {
+    const char* what;
+    AimedFault fault;
+    int failingStep;  // -1: none
+  } cases[] = {
+      {"the open of b.dat", {"b.dat", FileOp::kOpen, 1, -1, EACCES}, 0},
+      {"the first read of a.dat", {"a.dat", FileOp::kRead, 1, -1, EIO}, 1},
+      {"the read of b.dat at 100", {"b.dat", FileOp::kRead, 1, 100, EIO}, 4},
+      {"the second write to b.dat", {"b.dat", FileOp::kWrite, 2, -1, ENOSPC}, 6},
+      {"the write to b.dat at 10", {"b.dat", FileOp::kWrite, 1, 10, ENOSPC}, 3},
+      {"the sync of b.dat", {"b.dat", FileOp::kSync, 1, -1, EIO}, 7},
+      {"a read of b.dat at an offset never read", {"b.dat", FileOp::kRead, 1, 7, EIO}, -1},
+      {"the third write to b.dat, of two", {"b.dat", FileOp::kWrite, 3, -1, EIO}, -1},
+      {"a file never opened", {"c.dat", FileOp::kRead, 1, -1, EIO}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(Path("a.dat"), std::string(200, 'a'));
+    WriteWholeFile(Path("b.dat"), std::string(200, 'b'));
+    AimFileFault(c.fault);
+    FileId a = kNoFile;
+    FileId b = kNoFile;
+    char bytes[8];
+    const std::function<void()> steps[] = {
+        [&] {
+          a = OpenFile(Path("a.dat"), OpenMode::kReadWrite);
+          b = OpenFile(Path("b.dat"), OpenMode::kReadWrite);
+        },
+        [&] { ReadFileAt(a, 0, bytes, sizeof bytes); },
+        [&] { ReadFileAt(b, 0, bytes, sizeof bytes); },
+        [&] { WriteFileAt(b, 10, "x"); },
+        [&] { ReadFileAt(b, 100, bytes, sizeof bytes); },
+        [&] { WriteFileAt(a, 10, "y"); },
+        [&] { WriteFileAt(b, 20, "z"); },
+        [&] { SyncFile(b); },
+    };
+    std::vector<int> failed;
+    for (int step = 0; step < static_cast<int>(std::size(steps)); ++step) {
+      if (FailureOf(steps[step]) != 0) failed.push_back(step);
+      if (step == 0 && b == kNoFile) b = OpenFile(Path("b.dat"), OpenMode::kReadWrite);
+    }
+    EXPECT_EQ(failed, c.failingStep < 0 ? std::vector<int>{} : std::vector<int>{c.failingStep});
+    AimFileFault({});
+    CloseAllFilesQuietly();
+  }
+}
+
+// InjectFileFault(0, 0) ends an aimed fault too, as a test that clears its faults expects.
+TEST_F(FaultInjection, ClearingTheFaultsClearsAnAimedOne) {
+  WriteWholeFile(Path("a.dat"), "abc");
+  AimFileFault({"a.dat", FileOp::kOpen, 1, -1, EIO});
+  InjectFileFault(0, 0);
+  EXPECT_EQ(FailureOf([&] { CloseFile(OpenFile(Path("a.dat"), OpenMode::kRead)); }), 0);
 }
 
 TEST_F(FaultInjection, OperationsAreCountedFromTheLastInjection) {

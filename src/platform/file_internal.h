@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errno_mapping.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "platform/interrupt.h"
 #include "platform/printer_charset.h"
@@ -22,16 +24,17 @@ namespace vintrel {
 // Shows the screen before an operation that may take long (the hook SetBeforeBlocking set).
 void BeforeBlocking();
 
-// Counts one operation and returns the injected errno for it, or 0.
+// Counts one operation and returns the injected errno for it, or 0; the second also gives the
+// fault aimed at operation `op` on the file at `path`, at `offset` (-1: no offset), when it is due.
 int BeginFileOperation();
+int BeginFileOperationOn(std::string_view path, FileOp op, std::int64_t offset);
 
 // Runs one file operation: counts it, applies an injected fault, and retries on EINTR, but not
 // when a signal is what interrupted it: then the program ends through the trap (a write to a
 // printer that takes nothing would otherwise block it for good).
 // Returns what the call returned; on -1, errno holds the reason.
 template <typename Call>
-long CountedCall(Call call) {
-  int injected = BeginFileOperation();
+long CallWithFault(int injected, Call call) {
   if (injected != 0 && injected != EINTR) {
     errno = injected;
     return -1;
@@ -42,6 +45,15 @@ long CountedCall(Call call) {
     if (result != -1 || errno != EINTR) return result;
     CheckInterrupt();
   }
+}
+template <typename Call>
+long CountedCall(Call call) {
+  return CallWithFault(BeginFileOperation(), call);
+}
+// The same for an operation a test may aim a fault at (AimFileFault).
+template <typename Call>
+long CountedCallOn(std::string_view path, FileOp op, std::int64_t offset, Call call) {
+  return CallWithFault(BeginFileOperationOn(path, op, offset), call);
 }
 
 // The one loop that writes a whole text: writeSome(data, size, done) writes a part of what is
@@ -111,9 +123,6 @@ inline void PutFront(WriteBuffer& buffer, std::string_view bytes) {
   buffer.size += bytes.size();
 }
 
-struct WriterThread;  // write_behind.cpp
-inline constexpr const char* kWriterThreadName = "report writer";
-
 struct OpenSlot {
   bool inUse = false;
   FileId id = kNoFile;
@@ -122,14 +131,12 @@ struct OpenSlot {
   std::string path;   // resolved
   OpenMode mode = OpenMode::kRead;
   bool isPrinter = false;
-  bool isStream = false;                 // a pipe or device: written with write(), never positioned
-  pid_t child = -1;                      // the command behind a pipe
-  int errors = -1;                       // where that command's standard error collects
-  WriteBuffer pending;                   // buffered bytes, to land at pendingStart
-  std::size_t roomAt = 0;                // where the room WriteRoom gave begins in `pending`
-  bool regular = false;                  // a regular file (known for appended text)
-  bool writeBehind = false;              // full buffers go to the writer thread (WriteBehindFile)
-  std::shared_ptr<WriterThread> writer;  // started at the first full buffer
+  bool isStream = false;   // a pipe or device: written with write(), never positioned
+  pid_t child = -1;        // the command behind a pipe
+  int errors = -1;         // where that command's standard error collects
+  WriteBuffer pending;     // buffered bytes, to land at pendingStart
+  std::size_t roomAt = 0;  // where the room WriteRoom gave begins in `pending`
+  bool regular = false;    // a regular file (known for appended text)
   std::int64_t pendingStart = 0;
   std::int64_t writebackFrom = -1;  // written but not yet handed to the disk; -1: nothing
   std::int64_t cutAt = -1;          // appended text: where the file is cut before the first write
@@ -152,8 +159,6 @@ void NoteCommandEnd(OpenSlot& slot, int waitStatus);
 
 // Writes the buffered bytes; on a failure the bytes not yet written stay buffered.
 void FlushSlot(OpenSlot& slot);
-// A buffer that reached its limit: written out, or handed to the writer thread.
-void FullBuffer(OpenSlot& slot);
 // Appended text: the end mark and what lies behind it cut off before the first byte is written.
 void CutAtEndMark(OpenSlot& slot);
 // Writes `bytes` at `offset` with the slot's own descriptor: how many went before a failure
@@ -163,17 +168,6 @@ std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_v
 void StartWriteback(OpenSlot& slot, std::int64_t from, std::int64_t to);
 // The same for a descriptor, `writebackFrom` being where its bytes not yet handed over begin.
 void StartWritebackOf(int fd, std::int64_t& writebackFrom, std::int64_t from, std::int64_t to);
-
-// The writer thread of a write-behind file (write_behind.cpp). HandOffBuffer gives it the full
-// buffer after the write before has ended; AwaitWriteBehind waits for the write in flight and
-// raises its failure, the bytes it did not write put back in front of the buffer; the wait ends
-// on a signal as a blocking write would. ForgetWriteBehind waits and drops what was not
-// written; StopWriteBehind ends the thread once its write is over. None does anything for a
-// file without one.
-void HandOffBuffer(OpenSlot& slot);
-void AwaitWriteBehind(OpenSlot& slot);
-void ForgetWriteBehind(OpenSlot& slot);
-void StopWriteBehind(OpenSlot& slot);
 
 // Where appending text to an open file starts: its end, or the first Ctrl-Z in its last 128 bytes.
 std::int64_t AppendTextStart(const OpenSlot& slot);

@@ -1,3 +1,5 @@
+#include "platform/file_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -5,8 +7,10 @@
 
 #include <cerrno>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 
 // Reading and writing open files. Writes collect in the slot's buffer; the buffer is written out
@@ -21,8 +25,12 @@ std::size_t WriteSlotAt(const OpenSlot& slot, std::int64_t offset, std::string_v
     // A signal that cut a write short is not waited past: a pipe that takes nothing more would
     // block the next write for good.
     if (done > 0) CheckInterrupt();
-    return slot.isStream ? CountedCall([&] { return write(slot.fd, data, left); })
-                         : CountedCall([&] { return pwrite(slot.fd, data, left, offset + done); });
+    if (slot.isStream)
+      return CountedCallOn(slot.path, FileOp::kWrite, -1,
+                           [&] { return write(slot.fd, data, left); });
+    const std::int64_t at = offset + static_cast<std::int64_t>(done);
+    return CountedCallOn(slot.path, FileOp::kWrite, at,
+                         [&] { return pwrite(slot.fd, data, left, at); });
   });
 }
 
@@ -35,7 +43,9 @@ std::size_t WriteTwoAt(const OpenSlot& slot, std::int64_t offset, std::string_vi
     if (done > 0) CheckInterrupt();
     iovec pieces[2] = {{const_cast<char*>(first.data() + done), first.size() - done},
                        {const_cast<char*>(second.data()), second.size()}};
-    const long n = CountedCall([&] { return pwritev(slot.fd, pieces, 2, offset + done); });
+    const std::int64_t at = offset + static_cast<std::int64_t>(done);
+    const long n = CountedCallOn(slot.path, FileOp::kWrite, at,
+                                 [&] { return pwritev(slot.fd, pieces, 2, at); });
     if (n == -1) return done;
     if (n == 0) {
       errno = ENOSPC;
@@ -81,7 +91,8 @@ void CutAtEndMark(OpenSlot& slot) {
   // another program appending to the same file may have cut it meanwhile.
   std::int64_t mark = AppendTextStart(slot);
   if (mark < StatusOf(slot).st_size) {
-    if (CountedCall([&] { return ftruncate(slot.fd, mark); }) == -1)
+    if (CountedCallOn(slot.path, FileOp::kTruncate, -1, [&] { return ftruncate(slot.fd, mark); }) ==
+        -1)
       RaiseFileFailure(FileOp::kTruncate, errno, slot);
   }
   slot.cutAt = -1;
@@ -113,20 +124,11 @@ std::size_t LandBytes(OpenSlot& slot, std::string_view bytes, std::string_view m
 }  // namespace
 
 void FlushSlot(OpenSlot& slot) {
-  AwaitWriteBehind(slot);
   if (slot.pending.size == 0) return;
   int error = 0;
   const std::size_t done = LandBytes(slot, KeptBytes(slot.pending), {}, error);
   DropFront(slot.pending, done);
   if (slot.pending.size != 0) RaiseFileFailure(FileOp::kWrite, error, slot);
-}
-
-void FullBuffer(OpenSlot& slot) {
-  if (slot.writeBehind) {
-    HandOffBuffer(slot);
-  } else {
-    FlushSlot(slot);
-  }
 }
 
 void WriteFile(FileId file, std::string_view bytes) {
@@ -137,13 +139,13 @@ void WriteFile(FileId file, std::string_view bytes) {
   } else {
     AppendBytes(slot.pending, PrinterBytes(slot.charset, bytes));
   }
-  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size >= slot.pending.limit) FlushSlot(slot);
 }
 
 void WriteThrough(FileId file, std::string_view bytes) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
-  if (slot.isStream || slot.writeBehind || slot.charset != PrinterCharset::kCp437) {
+  if (slot.isStream || slot.charset != PrinterCharset::kCp437) {
     WriteFile(file, bytes);
     return;
   }
@@ -171,11 +173,6 @@ void WriteInLargePieces(FileId file, std::size_t bytes) {
   if (!slot.isStream && bytes > slot.pending.limit) slot.pending.limit = bytes;
 }
 
-void WriteBehindFile(FileId file) {
-  OpenSlot& slot = SlotOf(file);
-  if (slot.regular && !slot.isStream) slot.writeBehind = true;
-}
-
 WriteBuffer* DirectBufferOf(FileId file, std::size_t room) {
   OpenSlot& slot = SlotOf(file);
   if (slot.mode == OpenMode::kRead || slot.charset != PrinterCharset::kCp437) return nullptr;
@@ -186,13 +183,13 @@ WriteBuffer* DirectBufferOf(FileId file, std::size_t room) {
 
 void WriteFullBuffer(FileId file) {
   OpenSlot& slot = SlotOf(file);
-  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size >= slot.pending.limit) FlushSlot(slot);
 }
 
 char* WriteRoom(FileId file, std::size_t size) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
-  if (slot.pending.size + size > slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size + size > slot.pending.limit) FlushSlot(slot);
   slot.roomAt = slot.pending.size;
   return RoomAtEnd(slot.pending, size);
 }
@@ -207,7 +204,7 @@ void KeepWritten(FileId file, std::size_t used) {
     slot.pending.size = slot.roomAt;
     AppendBytes(slot.pending, PrinterBytes(slot.charset, written));
   }
-  if (slot.pending.size >= slot.pending.limit) FullBuffer(slot);
+  if (slot.pending.size >= slot.pending.limit) FlushSlot(slot);
 }
 
 void FlushFile(FileId file) {
@@ -219,13 +216,18 @@ void SyncFile(FileId file) {
   OpenSlot& slot = SlotOf(file);
   FlushSlot(slot);
   if (slot.child > 0) return;  // a pipe has nothing to sync
-  if (CountedCall([&] { return fsync(slot.fd); }) == 0) {
+  if (CountedCallOn(slot.path, FileOp::kSync, -1, [&] { return fsync(slot.fd); }) == 0) {
     RecordSynced(slot.fd);
     return;
   }
   // A device (the printer port) cannot be synced; that is no failure.
   if (errno == EINVAL) return;
   RaiseFileFailure(FileOp::kSync, errno, slot);
+}
+
+void ReadSequentially(FileId file) {
+  const OpenSlot& slot = SlotOf(file);
+  if (!slot.isStream) posix_fadvise(slot.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size_t size) {
@@ -235,7 +237,9 @@ std::size_t ReadFileAt(FileId file, std::int64_t offset, char* buffer, std::size
   FlushSlot(slot);
   std::size_t got = 0;
   while (got < size) {
-    long n = CountedCall([&] { return pread(slot.fd, buffer + got, size - got, offset + got); });
+    const std::int64_t at = offset + static_cast<std::int64_t>(got);
+    long n = CountedCallOn(slot.path, FileOp::kRead, at,
+                           [&] { return pread(slot.fd, buffer + got, size - got, at); });
     if (n == -1) RaiseFileFailure(FileOp::kRead, errno, slot);
     if (n == 0) break;
     got += n;
@@ -258,7 +262,8 @@ std::size_t ReadFileOn(FileId file, char* buffer, std::size_t size) {
   FlushSlot(slot);
   std::size_t got = 0;
   while (got < size) {
-    long n = CountedCall([&] { return read(slot.fd, buffer + got, size - got); });
+    long n = CountedCallOn(slot.path, FileOp::kRead, -1,
+                           [&] { return read(slot.fd, buffer + got, size - got); });
     if (n == -1) RaiseFileFailure(FileOp::kRead, errno, slot);
     if (n == 0) break;
     got += n;
@@ -304,14 +309,14 @@ void TruncateFile(FileId file, std::int64_t length) {
   OpenSlot& slot = SlotOf(file);
   RequireWritable(slot);
   FlushSlot(slot);
-  if (CountedCall([&] { return ftruncate(slot.fd, length); }) == -1)
+  if (CountedCallOn(slot.path, FileOp::kTruncate, -1, [&] { return ftruncate(slot.fd, length); }) ==
+      -1)
     RaiseFileFailure(FileOp::kTruncate, errno, slot);
   if (slot.cutAt >= length) slot.cutAt = -1;
 }
 
 void DiscardBufferedWrites(FileId file) {
   OpenSlot& slot = SlotOf(file);
-  ForgetWriteBehind(slot);
   slot.pending.size = 0;
 }
 

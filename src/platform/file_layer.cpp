@@ -12,9 +12,11 @@
 #include <csignal>
 #include <string>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/file_internal.h"
 #include "platform/interrupt.h"
+#include "platform/path_resolution.h"
 #include "platform/platform_state.h"
 
 // The open-file table, opening and closing.
@@ -123,8 +125,6 @@ int CloseSlot(OpenSlot& slot) {
   } catch (const Failure& failure) {
     code = failure.code;
   }
-  // The writer thread writes with the descriptor: it ends first, its write over.
-  StopWriteBehind(slot);
   // The descriptor is released even when close() fails or is interrupted (Linux), so close() is
   // never retried; an injected fault only changes what is reported.
   int injected = BeginFileOperation();
@@ -273,17 +273,21 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
   BeforeBlocking();
   bool isPrinter = mode == OpenMode::kAppendDevice;
   const bool data = (options & (kDataFile | kBoardFile)) != 0 || IsDataFileMode(mode);
-  if (data) flags |= O_NOFOLLOW | O_NONBLOCK;
+  const bool regularOnly = data || (options & kRegularFile) != 0;
+  if (data) flags |= O_NOFOLLOW;
+  if (regularOnly) flags |= O_NONBLOCK;
   int index = FreeSlot();
   std::string resolved = ResolvePath(path);
   bool existed = PowerLossNameExists(resolved);
   const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
-  long fd = CountedCall([&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
+  long fd = CountedCallOn(resolved, FileOp::kOpen, -1,
+                          [&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
   if (fd == -1) {
     int error = errno;
     int code = 0;
     struct stat status;
-    if (data && (error == ELOOP || error == ENXIO) && lstat(resolved.c_str(), &status) == 0) {
+    if (regularOnly && (error == ELOOP || error == ENXIO) &&
+        lstat(resolved.c_str(), &status) == 0) {
       if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
       if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
     }
@@ -302,7 +306,7 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
   slot.isStream = isPrinter;
   try {
     // A file created here is a regular one.
-    if (data && mode != OpenMode::kCreateNew) RequireRegular(slot, options);
+    if (regularOnly && mode != OpenMode::kCreateNew) RequireRegular(slot, options);
     // Under the lock before the end mark is looked for: the mark and the cut belong to this
     // report alone.
     if ((options & kWholeReport) != 0) LockWhole(slot);

@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/file_faults.h"
 #include "platform/file_internal.h"
+#include "platform/file_io.h"
 #include "platform/interrupt.h"
+#include "platform/path_resolution.h"
+#include "platform/printer_pipe.h"
 #include "testing/failure_capture.h"
 #include "testing/test_temp_dir.h"
 

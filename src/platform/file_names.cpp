@@ -1,3 +1,5 @@
+#include "platform/file_names.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +8,11 @@
 #include <cstdio>
 
 #include "platform/ascii_text.h"
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
 #include "platform/file_internal.h"
+#include "platform/path_resolution.h"
 
 // Operations on names rather than on open files.
 
@@ -142,6 +146,26 @@ void RequireDataFileName(std::string_view path) {
   if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
   if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
   if (NamesOf(status) > 1) RefuseDataFile(resolved, kHardLinkText);
+}
+
+bool TakeModeAndOwnerOf(FileId file, std::string_view path) {
+  std::string resolved = ResolvePath(path);
+  struct stat status;
+  if (CountedCall([&] { return lstat(resolved.c_str(), &status); }) == -1) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+  }
+  const OpenSlot& slot = SlotOf(file);
+  const struct stat own = StatusOf(slot);
+  if (own.st_uid != status.st_uid || own.st_gid != status.st_gid) {
+    if (CountedCall([&] { return fchown(slot.fd, status.st_uid, status.st_gid); }) == -1) {
+      if (errno == EPERM) return false;
+      RaiseFileFailure(FileOp::kStat, errno, slot);
+    }
+  }
+  if (CountedCall([&] { return fchmod(slot.fd, status.st_mode & 0777); }) == -1)
+    RaiseFileFailure(FileOp::kStat, errno, slot);
+  return true;
 }
 
 }  // namespace vintrel

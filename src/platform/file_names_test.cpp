@@ -1,9 +1,12 @@
+#include "platform/file_names.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/file_faults.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {

@@ -1,6 +1,7 @@
 #include "platform/locale_text.h"
 
 #include <langinfo.h>
+#include <wchar.h>
 
 #include <climits>
 #include <clocale>
@@ -94,6 +95,13 @@ std::string PrintableInLocale(std::string_view text) {
     at += length;
   }
   return out;
+}
+
+bool LocaleShowsGlyph(char32_t glyph) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t shift{};
+  const auto wide = static_cast<wchar_t>(glyph);
+  return std::wcrtomb(bytes, wide, &shift) != kInvalid && wcwidth(wide) == 1;
 }
 
 void UseLocaleOfEnvironment() {

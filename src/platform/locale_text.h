@@ -24,6 +24,11 @@ std::string TextForLocale(std::string_view text);
 // decode each become "?", so that no name in a message can move the cursor or start a sequence.
 std::string PrintableInLocale(std::string_view text);
 
+// Whether the locale's character set has `glyph` and a terminal gives it one column. Where it does
+// not, a glyph of code page 437 is shown as its ASCII stand-in (Cp437StandIn), so that what goes
+// out never holds a byte the locale cannot read as that glyph.
+bool LocaleShowsGlyph(char32_t glyph);
+
 // Takes the character set (LC_CTYPE) from the environment, as a program does at start-up.
 void UseLocaleOfEnvironment();
 

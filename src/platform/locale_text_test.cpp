@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "testing/locale_scope.h"
 #include "testing/test_temp_dir.h"

@@ -9,6 +9,7 @@
 
 #include "platform/failure.h"
 #include "platform/file_internal.h"
+#include "platform/path_resolution.h"
 
 namespace vintrel {
 

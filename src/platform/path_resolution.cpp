@@ -1,9 +1,12 @@
+#include "platform/path_resolution.h"
+
 #include <dirent.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/ascii_text.h"
+#include "platform/errno_mapping.h"
 #include "platform/file_internal.h"
 #include "platform/locale_text.h"
 

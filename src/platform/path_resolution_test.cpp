@@ -1,9 +1,12 @@
+#include "platform/path_resolution.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {

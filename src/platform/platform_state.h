@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/failure_record.h"
+#include "platform/file_faults.h"
 #include "platform/file_internal.h"
 #include "platform/file_layer.h"
 
@@ -45,6 +46,11 @@ struct FileFaults {
   std::atomic<long long> faultAt = 0;  // 0: no fault armed
   std::atomic<int> faultError = 0;
   std::atomic<long long> crashAt = 0;  // 0: no crash armed
+  // The fault aimed at one file's operation (AimFileFault): armed while aimedError is not 0, and
+  // left unchanged while it is; aimedSeen counts the operations it is aimed at.
+  AimedFault aimed;
+  std::atomic<long long> aimedSeen = 0;
+  std::atomic<int> aimedError = 0;
   FileFaults() = default;
   FileFaults(const FileFaults& other) { *this = other; }
   FileFaults& operator=(const FileFaults& other) {
@@ -52,6 +58,9 @@ struct FileFaults {
     faultAt = other.faultAt.load();
     faultError = other.faultError.load();
     crashAt = other.crashAt.load();
+    aimed = other.aimed;
+    aimedSeen = other.aimedSeen.load();
+    aimedError = other.aimedError.load();
     return *this;
   }
 };

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
+#include "platform/printer_pipe.h"
 #include "testing/failure_capture.h"
 #include "testing/locale_scope.h"
 #include "testing/test_temp_dir.h"

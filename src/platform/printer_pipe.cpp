@@ -1,3 +1,5 @@
+#include "platform/printer_pipe.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -7,9 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
 #include "platform/file_internal.h"
+#include "platform/file_layer.h"
 #include "platform/locale_text.h"
 
 // The printer as a command: the printed bytes go to the standard input of /bin/sh -c command.

@@ -1,3 +1,5 @@
+#include "platform/printer_pipe.h"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -9,6 +11,8 @@
 #include <thread>
 
 #include "platform/file_internal.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 #include "testing/process_state.h"
 #include "testing/test_temp_dir.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 
 namespace vintrel {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "testing/test_temp_dir.h"
 
 namespace vintrel {

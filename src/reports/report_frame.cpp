@@ -9,7 +9,9 @@
 #include "database/import_locks.h"
 #include "database/transfer_database.h"
 #include "platform/failure.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
+#include "platform/printer_pipe.h"
 #include "reports/record_tests.h"
 
 namespace vintrel {
@@ -172,51 +174,23 @@ template <typename Test>
   return record;
 }
 
-// The records of a block that pass a test that keeps no state from record to record: what the
-// helper threads that read the blocks ahead run on each (the scan then only lists the hits).
-template <typename Test>
-std::size_t SiftWith(const char* records, std::size_t count, const void* context,
-                     std::uint16_t* hits) {
-  const Test test = *static_cast<const Test*>(context);
-  std::size_t found = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    hits[found] = static_cast<std::uint16_t>(i);
-    found += test(records + i * kRecordSize) ? 1 : 0;
-  }
-  return found;
-}
-
-// The sift is set for one scan: its test goes with the scan.
-struct SiftForScan {
-  TransferDatabase& database;
-  ~SiftForScan() { SiftBlocks(database, {}); }
-};
-
-// Block by block. Where the keyboard is not read, nothing but the dots shows on the screen during
-// the scan (the hit lines go to the printer or the file), so a block's dots go on together after
-// its records: the screen is the same at every repaint.
+// Block by block, the one loop of every report. Where the keyboard is read, a key may hold a
+// pass for any time, so each record is a pass of its own and the clock is read on every pass.
+// Elsewhere nothing but the dots shows on the screen during the scan (the hit lines go to the
+// printer or the file), so a block's dots go on together after its records, and the clock is
+// read once per block: the screen is the same at every repaint. The read that comes up short
+// ends the scan with one more pass, over what it found.
 template <typename Test>
 void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& listing,
               OutputChannel& out, TransferDatabase& database, ReportRun& run, Test test) {
   const PassSteps steps = PassStepsOf(listing);
   const bool keysRead = steps.scrollPause || steps.swallowKeys;
   const bool dots = steps.dotBeforeRead || steps.dotAfterRead || steps.dotAtEndOfPass;
-  // A test that reads the clock per block (today's) runs here, where the clock is read.
-  SiftForScan siftForScan{database};
-  if constexpr (!requires { test.NewBlock(); }) {
-    if (!keysRead) SiftBlocks(database, {&SiftWith<Test>, &test});
-  }
   while (!AtEnd(database)) {
-    const RecordRun block = ReadRecords(database, run.recordNumber);
-    if (block.count == 0) {
-      // The read came up short: one more pass, over what it found.
-      StartBlock(test);
-      Pass(console, style, steps, out, run, test, database.shortRecord.bytes.data());
-      continue;
-    }
+    RecordRun block = ReadRecords(database, run.recordNumber);
+    if (block.count == 0) block = {database.shortRecord.bytes.data(), 1};
     const char* const end = block.bytes + block.count * kRecordSize;
     if (keysRead) {
-      // A key may hold a pass for any time: the clock is read on every pass.
       for (const char* record = block.bytes; record != end; record += kRecordSize) {
         StartBlock(test);
         Pass(console, style, steps, out, run, test, record);
@@ -224,14 +198,9 @@ void ScanWith(Console& console, const ReportStyle& style, const ListingStyle& li
       continue;
     }
     StartBlock(test);
-    if (block.hits != nullptr) {
-      for (std::size_t i = 0; i < block.hitCount; ++i)
-        HitLine(console, style, out, run, block.bytes + block.hits[i] * kRecordSize);
-    } else {
-      for (const char* record = NextHit(block.bytes, end, test); record != end;
-           record = NextHit(record + kRecordSize, end, test)) {
-        HitLine(console, style, out, run, record);
-      }
+    for (const char* record = NextHit(block.bytes, end, test); record != end;
+         record = NextHit(record + kRecordSize, end, test)) {
+      HitLine(console, style, out, run, record);
     }
     run.recordNumber += static_cast<std::int64_t>(block.count);
     if (dots) PrintDots(console, block.count);
@@ -294,8 +263,6 @@ void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
     constexpr std::size_t kListingPieceBytes = 256 * 1024;
     const FileId file = OpenFile(run.fileName, OpenMode::kAppendText, options);
     WriteInLargePieces(file, kListingPieceBytes);
-    // A long listing's disk writes run beside the scan.
-    WriteBehindFile(file);
     AttachChannel(console.reportFile, file);
   }
 }

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/errno_mapping.h"
 #include "platform/failure.h"
 #include "platform/failure_record.h"
+#include "platform/file_io.h"
 #include "platform/locale_text.h"
 
 namespace vintrel {

@@ -10,10 +10,15 @@
 #include <filesystem>
 
 #include "database/import_locks.h"
+#include "platform/errno_mapping.h"
 #include "platform/failure_record.h"
+#include "platform/file_faults.h"
 #include "platform/file_internal.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 #include "platform/interrupt.h"
 #include "platform/platform_state.h"
+#include "platform/printer_pipe.h"
 #include "testing/locale_scope.h"
 #include "testing/program_runner.h"
 #include "testing/temp_directory.h"

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_layer.h"
+#include "platform/errno_mapping.h"
+#include "platform/file_io.h"
 
 #ifndef VINTREL_BUILD_VERSION
 #define VINTREL_BUILD_VERSION "unknown"

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "database/import_journal.h"
+#include "platform/file_faults.h"
 #include "shell/program.h"
 #include "testing/disk_errors.h"
 #include "testing/fault_points.h"

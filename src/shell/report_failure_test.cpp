@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/file_faults.h"
 #include "shell/program.h"
 #include "testing/disk_errors.h"
 #include "testing/fault_points.h"

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "database/transfer_database.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
 
 namespace vintrel {
 
@@ -13,8 +15,9 @@ std::string DatabaseName(std::string_view given) {
 }
 
 void OpenDatabaseReader(DatabaseReader& reader, const std::string& path) {
-  reader.file = OpenFile(path, OpenMode::kRead);
+  reader.file = OpenFile(path, OpenMode::kRead, kRegularFile);
   reader.owner = true;
+  reader.openedLength = DatabaseLength(reader);
   reader.block.resize(kBlockRecords);
   reader.pending = 0;
   reader.partialBytes = 0;
@@ -37,6 +40,10 @@ void ReadDatabasePart(DatabaseReader& reader, std::uint64_t offset, std::uint64_
 
 std::uint64_t DatabaseLength(const DatabaseReader& reader) {
   return static_cast<std::uint64_t>(FileLength(reader.file));
+}
+
+LengthChange LengthWhileRead(const DatabaseReader& reader, std::uint64_t bytesRead) {
+  return LengthChange{reader.openedLength, DatabaseLength(reader), bytesRead};
 }
 
 std::size_t ReadRecordBlock(DatabaseReader& reader) {

@@ -1,5 +1,8 @@
 #include "stats/glyph_text.h"
 
+#include <climits>
+#include <cwchar>
+
 #include "platform/cp437.h"
 #include "platform/locale_text.h"
 
@@ -32,10 +35,20 @@ std::string LocaleText(std::string_view bytes) {
   std::string text;
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      text += TextForLocale(std::string_view(&c, 1));
-    } else {
+    if (byte >= 0x20 && byte < 0x7F) {
+      text += c;
+      continue;
+    }
+    const char32_t glyph = Cp437Glyph(byte);
+    char encoded[MB_LEN_MAX];
+    std::mbstate_t shift{};
+    std::size_t size = LocaleShowsGlyph(glyph)
+                           ? std::wcrtomb(encoded, static_cast<wchar_t>(glyph), &shift)
+                           : static_cast<std::size_t>(-1);
+    if (size == static_cast<std::size_t>(-1)) {
       text += Cp437StandIn(byte);
+    } else {
+      text.append(encoded, size);
     }
   }
   return text;
@@ -47,10 +60,56 @@ std::string GlyphText(std::string_view bytes) {
   return text;
 }
 
+namespace {
+
+constexpr std::string_view kBlankName = "(blank)";
+constexpr char32_t kNulMark = U'\u2400';  // SYMBOL FOR NULL
+constexpr char kNulStandIn = '@';
+
+// The name's pieces between NUL bytes in `shown`, each NUL as `nul`.
+template <typename Shown>
+std::string NameText(std::string_view key, const std::string& nul, Shown shown) {
+  if (key.empty()) return std::string(kBlankName);
+  std::string text;
+  for (std::size_t at = 0; at <= key.size();) {
+    std::size_t next = key.find('\0', at);
+    if (next == std::string_view::npos) next = key.size();
+    text += shown(key.substr(at, next - at));
+    if (next < key.size()) text += nul;
+    at = next + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string NameLocaleText(std::string_view key) {
+  std::string nul(1, kNulStandIn);  // no single-byte character set has the symbol
+  if (LocaleIsUtf8()) {
+    nul.clear();
+    AppendUtf8(nul, kNulMark);
+  }
+  return NameText(key, nul, LocaleText);
+}
+
+std::string NameGlyphText(std::string_view key) {
+  std::string nul;
+  AppendUtf8(nul, kNulMark);
+  return NameText(key, nul, GlyphText);
+}
+
+std::size_t NameWidth(std::string_view key) {
+  return key.empty() ? kBlankName.size() : key.size();
+}
+
 void AppendJsonString(std::string& out, std::string_view bytes) {
   out += '"';
   const auto& glyphs = Utf8Glyphs();
   for (char c : bytes) {
+    if (c == '\0') {
+      out += "\\u0000";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     const Utf8Glyph& glyph = glyphs[static_cast<unsigned char>(c)];
     out.append(glyph.bytes, glyph.size);

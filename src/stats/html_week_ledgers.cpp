@@ -91,7 +91,7 @@ void Cell(std::string& out, const std::string& text, bool number) {
 
 void AppendNameCell(std::string& out, const std::string& key) {
   out += "<td class=\"name\">";
-  AppendHtmlEscaped(out, GlyphText(key));
+  AppendHtmlEscaped(out, NameGlyphText(key));
   out += "</td>";
 }
 

@@ -29,8 +29,8 @@ namespace {
 
 // Stored bytes as the terminal shows them, one glyph a byte, padded to `width` glyphs.
 std::string NameColumn(const std::string& key, std::size_t width) {
-  std::string text = LocaleText(key);
-  if (key.size() < width) text.append(width - key.size(), ' ');
+  std::string text = NameLocaleText(key);
+  if (NameWidth(key) < width) text.append(width - NameWidth(key), ' ');
   return text;
 }
 

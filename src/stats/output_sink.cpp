@@ -1,6 +1,9 @@
 #include "stats/output_sink.h"
 
 #include "database/data_files.h"
+#include "platform/file_io.h"
+#include "platform/file_layer.h"
+#include "platform/file_names.h"
 #include "stats/stats_failure.h"
 
 namespace vintrel {
@@ -27,13 +30,14 @@ OutputSink StandardOutputSink() {
   return sink;
 }
 
-void RefuseDataFile(const std::string& target, const std::string& database) {
+void RefusePageTarget(const std::string& target, const std::string& database) {
   const std::string directory = DirectoryOf(database);
-  bool data = SameFile(target, database) || NamesDatabaseFileIn(target, "") ||
-              NamesLogFileIn(target, "") ||
+  bool data = HasDataFileName(target) || SameFile(target, database) ||
+              NamesDatabaseFileIn(target, "") || NamesLogFileIn(target, "") ||
               (!directory.empty() &&
                (NamesDatabaseFileIn(target, directory) || NamesLogFileIn(target, directory)));
   if (data) RaiseStatsFailure(kPathFileAccessError, target, "a data file: nothing written");
+  RequireDataFileName(target);
 }
 
 OutputSink PageSink(const std::string& target) {
@@ -57,7 +61,14 @@ void WriteToSink(OutputSink& sink, std::string_view bytes) {
 
 void CloseSink(OutputSink& sink) {
   FileId file = sink.file;
-  if (!sink.target.empty()) SyncFile(file);
+  if (!sink.target.empty()) {
+    // The place may have been taken by something else while the page was made.
+    RequireDataFileName(sink.target);
+    if (!TakeModeAndOwnerOf(file, sink.target))
+      RaiseStatsFailure(kPathFileAccessError, sink.target,
+                        "its owner cannot be kept by a page put in its place: nothing written");
+    SyncFile(file);
+  }
   sink.file = kNoFile;
   CloseFile(file);
   if (sink.target.empty()) return;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/locale_text.h"
 #include "stats/glyph_text.h"
 
 namespace vintrel {
@@ -45,7 +46,9 @@ void RaiseStatsFailure(int code, std::string subject, const char* reason) {
 std::string StatsFailureMessage(const Failure& failure) {
   std::string message = "vintrel-stats: ";
   if (!failure.subject.empty()) message += LocaleText(failure.subject) + ": ";
-  message += failure.reason != nullptr ? std::string_view(failure.reason) : Reason(failure.code);
+  // A reason may hold a path as the system spells it: shown so that no byte of it acts.
+  message += failure.reason != nullptr ? PrintableInLocale(failure.reason)
+                                       : std::string(Reason(failure.code));
   return message;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "stats/csv_records.h"
 #include "stats/database_reader.h"
@@ -32,7 +33,8 @@ void WriteCsv(OutputSink& sink, const std::string& path, const StatsOptions& opt
   const CsvTexts texts = options.csvExact ? CsvTexts::kExact : CsvTexts::kGuarded;
   bool all = FilterSelectsAll(filter);
   summary.partialBytes = ScanDatabaseBlocks(
-      path, summary.recordsRead, [&](const TransferRecord* records, std::size_t count) {
+      path, summary.recordsRead,
+      [&](const TransferRecord* records, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
           if (!all && !PassesFilter(filter, records[i])) continue;
           end = WriteCsvRecord(end, records[i], texts);
@@ -41,7 +43,8 @@ void WriteCsv(OutputSink& sink, const std::string& path, const StatsOptions& opt
             end = start;
           }
         }
-      });
+      },
+      &summary.lengthChange);
   WriteToSink(sink, std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
@@ -63,6 +66,17 @@ constexpr int kStandardErrorDescriptor = 2;
 
 void WriteToStandardError(const std::string& text) {
   WriteAll(kStandardErrorDescriptor, text);
+}
+
+// A database that an import made longer, or that was cut, while it was read: the figures mix
+// what it held before and after.
+bool WarnOfLengthChange(const std::string& path, const LengthChange& change) {
+  if (!LengthChanged(change)) return false;
+  WriteToStandardError("vintrel-stats: " + LocaleText(path) + ": changed while it was read (" +
+                       std::to_string(change.opened) + " bytes at the start, " +
+                       std::to_string(change.ended) + " at the end, " +
+                       std::to_string(change.read) + " read): the figures may mix the two\n");
+  return true;
 }
 
 void WriteText(const std::string& text) {
@@ -96,7 +110,8 @@ int Run(const StatsOptions& options) {
     StoreCheck check = CheckStore(path);
     WriteText(options.output == StatsOutput::kJson ? StoreCheckJson(path, check)
                                                    : StoreCheckText(path, check));
-    return StoreIsSound(check) ? 0 : 1;
+    bool changed = WarnOfLengthChange(path, check.lengthChange);
+    return StoreIsSound(check) && !changed ? 0 : 1;
   }
   StatsSummary summary;
   summary.lastBoardYear = LastBoardYear();
@@ -111,7 +126,7 @@ int Run(const StatsOptions& options) {
   } else {
     // Refused before anything is read or written.
     if (options.output == StatsOutput::kHtml && options.htmlFile != kStandardOutputName)
-      RefuseDataFile(options.htmlFile, path);
+      RefusePageTarget(options.htmlFile, path);
     CountSummary(path, options.filter, summary);
     bool page = options.output == StatsOutput::kHtml;
     StatsReport report{path, options.filterText, &summary,
@@ -126,6 +141,7 @@ int Run(const StatsOptions& options) {
     WriteToStandardError("vintrel-stats: " + LocaleText(path) + ": " +
                          std::to_string(summary.partialBytes) +
                          " bytes after the last whole record left out\n");
+  WarnOfLengthChange(path, summary.lengthChange);
   return 0;
 }
 

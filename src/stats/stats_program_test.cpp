@@ -1,19 +1,24 @@
 #include "stats/stats_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "platform/file_layer.h"
+#include "platform/file_faults.h"
 #include "stats/database_reader.h"
 #include "stats/stats_failure.h"
 #include "testing/fifo_feeder.h"
 #include "testing/locale_scope.h"
 #include "testing/temp_directory.h"
+#include "testing/unprivileged.h"
 
 namespace vintrel {
 namespace {
@@ -67,29 +72,88 @@ class StatsFiles : public ::testing::Test {
 };
 
 // Records across block ends, then a partial one: every whole record once, in order, and the
-// partial one counted, also when the reads come in pieces that cut records (a pipe).
+// partial one counted.
 TEST_F(StatsFiles, WholeRecordsAcrossBlocksAndAPartialOne) {
   const std::size_t count = kBlockRecords * 2 + 5;
   const std::string bytes = Records(count) + std::string(20, 'Z');
   std::string file = Write("TALVEX.DAT", bytes);
-  std::string fifo = dir_ + "/PIPE.DAT";
-  FifoFeeder feeder(fifo, bytes);
-  ASSERT_TRUE(feeder.Ready());
-  for (const std::string& path : {file, fifo}) {
+  std::uint64_t records = 0;
+  std::size_t seen = 0;
+  bool inOrder = true;
+  LengthChange change;
+  std::uint64_t partial = ScanDatabaseBlocks(
+      file, records,
+      [&](const TransferRecord* block, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i, ++seen)
+          inOrder = inOrder && std::string_view(block[i].bytes.data(), kRecordSize) ==
+                                   std::string_view(bytes).substr(seen * kRecordSize, kRecordSize);
+      },
+      &change);
+  EXPECT_EQ(records, count);
+  EXPECT_EQ(seen, count);
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(partial, 20u);
+  EXPECT_FALSE(LengthChanged(change));
+}
+
+// A database that grows or is cut while it is read is told apart from one that stays: its
+// length at the opening and at the end, and what was read.
+TEST_F(StatsFiles, ALengthChangeWhileReadIsSeen) {
+  const std::size_t count = kBlockRecords * 3;
+  const std::uint64_t whole = count * kRecordSize;
+  struct Case {
+    const char* name;
+    std::uint64_t lengthAfterFirstBlock;
+    std::uint64_t read;
+  } cases[] = {
+      {"grown", whole + 10 * kRecordSize, whole + 10 * kRecordSize},
+      {"cut", kBlockRecords * kRecordSize + 30, kBlockRecords * kRecordSize + 30},
+      {"emptied", 0, kBlockRecords * kRecordSize},
+  };
+  for (const Case& c : cases) {
+    std::string file = Write("TALVEX.DAT", Records(count));
     std::uint64_t records = 0;
-    std::size_t seen = 0;
-    bool inOrder = true;
-    std::uint64_t partial =
-        ScanDatabaseBlocks(path, records, [&](const TransferRecord* block, std::size_t size) {
-          for (std::size_t i = 0; i < size; ++i, ++seen)
-            inOrder =
-                inOrder && std::string_view(block[i].bytes.data(), kRecordSize) ==
-                               std::string_view(bytes).substr(seen * kRecordSize, kRecordSize);
-        });
-    EXPECT_EQ(records, count) << path;
-    EXPECT_EQ(seen, count) << path;
-    EXPECT_TRUE(inOrder) << path;
-    EXPECT_EQ(partial, 20u) << path;
+    bool first = true;
+    LengthChange change;
+    ScanDatabaseBlocks(
+        file, records,
+        [&](const TransferRecord*, std::size_t) {
+          if (first) std::filesystem::resize_file(file, c.lengthAfterFirstBlock);
+          first = false;
+        },
+        &change);
+    EXPECT_TRUE(LengthChanged(change)) << c.name;
+    EXPECT_EQ(change.opened, whole) << c.name;
+    EXPECT_EQ(change.ended, c.lengthAfterFirstBlock) << c.name;
+    EXPECT_EQ(change.read, c.read) << c.name;
+  }
+}
+
+// The database must be a regular file, opened without waiting: a FIFO (with or without a writer
+// ready), a device node and a directory each end every kind of run at once with 75 and a line
+// naming them, where a FIFO without a writer kept the program waiting for ever.
+TEST_F(StatsFiles, TheDatabaseIsARegularFileOpenedWithoutWaiting) {
+  std::vector<std::string> paths = {dir_ + "/EMPTY.FIFO", dir_ + "/FED.FIFO", dir_ + "/ADIR"};
+  ASSERT_EQ(mkfifo(paths[0].c_str(), 0600), 0);
+  FifoFeeder feeder(paths[1], Records(100));
+  ASSERT_TRUE(feeder.Ready());
+  std::filesystem::create_directory(paths[2]);
+  if (mknod((dir_ + "/ZERO.DEV").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+    paths.push_back(dir_ + "/ZERO.DEV");  // the zero device, which never ends
+  else
+    std::cerr << "not root: no device node made\n";
+  const std::vector<std::string> runs[] = {{}, {"--check"}, {"--csv"}, {"--users"}, {"--json"}};
+  for (const std::string& path : paths) {
+    for (std::vector<std::string> arguments : runs) {
+      arguments.push_back(path);
+      ::testing::internal::CaptureStderr();
+      ::testing::internal::CaptureStdout();
+      int status = Run(arguments);
+      ::testing::internal::GetCapturedStdout();
+      std::string message = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(status, kPathFileAccessError) << path << " " << arguments[0];
+      EXPECT_NE(message.find(path), std::string::npos) << message;
+    }
   }
 }
 
@@ -146,8 +210,10 @@ TEST_F(StatsFiles, ExitStatusOfEachInput) {
 // left beside it.
 TEST_F(StatsFiles, APageIsNeverWrittenOverADataFile) {
   std::filesystem::create_directory(dir_ + "/board");
+  std::filesystem::create_directory(dir_ + "/pcb");  // another board, not the database's
   const std::string records = Records(3);
   Write("board/OTHER.DAT", records);
+  Write("pcb/DOWNLOAD.OLD", records);
   const char* const names[] = {"TALVEX.DAT", "TALVEX.JNL", "DOWNLOAD.TXT", "DOWNLOAD.$$$",
                                "DOWNLOAD.OLD"};
   for (const char* name : names) {
@@ -156,8 +222,15 @@ TEST_F(StatsFiles, APageIsNeverWrittenOverADataFile) {
   }
   std::filesystem::create_symlink(dir_ + "/board/OTHER.DAT", dir_ + "/page.html");
   std::filesystem::create_symlink(dir_ + "/DOWNLOAD.OLD", dir_ + "/board/archive.html");
-  std::vector<std::string> targets = {"page.html", "board/archive.html", "board/other.dat",
-                                      dir_ + "/board/../board/OTHER.DAT", "talvex.jnl"};
+  std::vector<std::string> targets = {"page.html",
+                                      "board/archive.html",
+                                      "board/other.dat",
+                                      dir_ + "/board/../board/OTHER.DAT",
+                                      "talvex.jnl",
+                                      "pcb/DOWNLOAD.OLD",
+                                      "board/../pcb/download.old",
+                                      "pcb/Talvex.Dat",
+                                      "pcb\\download.$$$"};
   for (const char* name : names) {
     targets.push_back(name);
     std::string lower = name;
@@ -172,10 +245,90 @@ TEST_F(StatsFiles, APageIsNeverWrittenOverADataFile) {
   std::filesystem::remove(dir_ + "/board/TALVEX.JNL");
   EXPECT_EQ(Run({"--html", "board/Talvex.Jnl", "board/OTHER.DAT"}), kPathFileAccessError);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/board/Talvex.Jnl"));
+  for (const char* missing : {"pcb/Talvex.Dat", "pcb/download.$$$", "pcb/Download.Txt"}) {
+    EXPECT_EQ(Run({"--html", missing, "board/OTHER.DAT"}), kPathFileAccessError) << missing;
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + missing)) << missing;
+  }
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
     if (entry.is_symlink() || entry.is_directory()) continue;
     EXPECT_EQ(ReadWholeFile(entry.path()), records) << entry.path();
   }
+}
+
+// What a page is refused onto, as it stands: the name's kind, its inode, mode and device numbers,
+// where a link points, a file's bytes.
+std::string NameState(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return "missing";
+  std::string state = std::to_string(status.st_ino) + " " + std::to_string(status.st_mode) + " " +
+                      std::to_string(status.st_rdev);
+  if (S_ISLNK(status.st_mode)) state += " -> " + std::filesystem::read_symlink(path).string();
+  if (S_ISREG(status.st_mode)) state += " " + ReadWholeFile(path);
+  return state;
+}
+
+// A page never takes the place of what is not a plain file: a FIFO, a device (a node made here,
+// as /dev/null is one), a directory and a symbolic link, to a file or to nothing, are each
+// refused with 75 and a line naming them, and left as they were with nothing beside them.
+TEST_F(StatsFiles, APageNeverTakesThePlaceOfAnythingButAPlainFile) {
+  Write("TALVEX.DAT", Records(3));
+  Write("old.html", "the old page");
+  ASSERT_EQ(mkfifo((dir_ + "/fifo.html").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_ + "/dir.html");
+  std::filesystem::create_symlink(dir_ + "/old.html", dir_ + "/link.html");
+  std::filesystem::create_symlink(dir_ + "/nowhere.html", dir_ + "/dangling.html");
+  std::vector<std::string> targets = {"fifo.html", "dir.html", "link.html", "dangling.html"};
+  // The null device's own numbers (1, 3), on a node of this directory.
+  if (mknod((dir_ + "/null.html").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    targets.push_back("null.html");
+  else
+    std::cerr << "not root: no device node made\n";
+  std::vector<std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    before.push_back(entry.path().string() + " " + NameState(entry.path().string()));
+  std::sort(before.begin(), before.end());
+  for (const std::string& target : targets) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"--html", target}), kPathFileAccessError) << target;
+    std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(target), std::string::npos) << message;
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      after.push_back(entry.path().string() + " " + NameState(entry.path().string()));
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << target;
+  }
+}
+
+// A page that replaces a file keeps that file's permissions and owner; where they cannot be
+// kept (an account that is not root, over another account's file), the page is refused with 75
+// and the file stays as it was.
+TEST_F(StatsFiles, APageKeepsTheModeAndOwnerOfTheFileItReplaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+  Write("TALVEX.DAT", Records(3));
+  const std::string page = Write("page.html", "the old page");
+  ASSERT_EQ(chown(page.c_str(), 1234, 1235), 0);
+  ASSERT_EQ(chmod(page.c_str(), 0640), 0);
+  ASSERT_EQ(Run({"--html", "page.html"}), 0);
+  struct stat status;
+  ASSERT_EQ(stat(page.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(status.st_uid, 1234u);
+  EXPECT_EQ(status.st_gid, 1235u);
+  EXPECT_NE(ReadWholeFile(page).find("</html>"), std::string::npos);
+
+  Write("page.html", "the old page");
+  ASSERT_EQ(chown(page.c_str(), 1234, 1235), 0);
+  ASSERT_EQ(chmod(page.c_str(), 0644), 0);
+  ASSERT_EQ(chown(dir_.c_str(), UnprivilegedScope::kNobody, UnprivilegedScope::kNobody), 0);
+  ASSERT_EQ(seteuid(UnprivilegedScope::kNobody), 0);
+  int refused = Run({"--html", "page.html"});
+  ASSERT_EQ(seteuid(0), 0);
+  EXPECT_EQ(refused, kPathFileAccessError);
+  EXPECT_EQ(ReadWholeFile(page), "the old page");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.exists();
+  EXPECT_EQ(files, 2u);
 }
 
 // A page takes the place of the file it names only once it is whole: a failure leaves that file
@@ -205,6 +358,49 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(shown, page);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/-"));
+}
+
+// Under the C locale (cron, env -i) nothing the text outputs or standard error carry holds a byte
+// above 0x7F or a control byte, whatever the base holds: here every byte from 0x80 to 0xFF in
+// names, and a name with a NUL, shown apart from the same name without.
+TEST_F(StatsFiles, UnderTheCLocaleTheTextOutputsAreAscii) {
+  std::string bytes;
+  for (int from = 0x80; from < 0x100; from += 16) {
+    std::string high;
+    for (int byte = from; byte < from + 16; ++byte) high += static_cast<char>(byte);
+    bytes += Record("D", high, high.substr(0, 8)) + Record("U", high.substr(8), high.substr(4, 8));
+  }
+  bytes +=
+      Record("D", std::string("JOHN SMITH\0", 11), "A.ZIP") + Record("D", "JOHN SMITH", "A.ZIP");
+  Write("TALVEX.DAT", bytes);
+  std::filesystem::create_directory(dir_ +
+                                    "/\x9b"
+                                    "2J.html");
+  LocaleScope locale("C");
+  const std::vector<std::string> runs[] = {{},
+                                           {"--users"},
+                                           {"--files"},
+                                           {"--users", "--never-downloaded"},
+                                           {"--check"},
+                                           {"--html",
+                                            "\x9b"
+                                            "2J.html"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    ::testing::internal::CaptureStderr();
+    auto [shown, status] = Output(arguments);
+    shown += ::testing::internal::GetCapturedStderr();
+    const std::string run = arguments.empty() ? "summary" : arguments[0];
+    EXPECT_NE(shown.size(), 0u) << run;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      auto byte = static_cast<unsigned char>(shown[i]);
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F))
+          << run << ": byte " << static_cast<int>(byte) << " at " << i << " of\n"
+          << shown;
+    }
+    if (arguments == std::vector<std::string>{"--users"}) {
+      EXPECT_NE(shown.find("JOHN SMITH@"), std::string::npos) << shown;
+    }
+  }
 }
 
 // Names typed in the locale's character set find the code page 437 names stored, and are shown

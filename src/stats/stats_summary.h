@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/transfer_record.h"
+#include "stats/length_change.h"
 #include "stats/name_keys.h"
 #include "stats/name_table.h"
 #include "stats/stored_date.h"
@@ -96,7 +97,8 @@ struct DateMemo {
 struct StatsSummary {
   std::uint64_t recordsRead = 0;   // whole records in the file
   std::uint64_t partialBytes = 0;  // bytes past the last whole record, left out
-  KindCounts kinds;                // the selected records
+  LengthChange lengthChange;
+  KindCounts kinds;  // the selected records
   std::uint64_t invalidDates = 0;
   std::uint64_t invalidTimes = 0;
   std::uint64_t outsideYears = 0;           // valid dates outside the board's years

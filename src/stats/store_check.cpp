@@ -72,7 +72,8 @@ StoreCheck CheckStore(const std::string& path) {
   std::uint64_t records = 0;
   check.partialBytes = ScanDatabaseBlocks(
       path, records,
-      [&](const TransferRecord* block, std::size_t count) { CheckRecords(check, block, count); });
+      [&](const TransferRecord* block, std::size_t count) { CheckRecords(check, block, count); },
+      &check.lengthChange);
   if (check.partialBytes > 0) Note(check, kPartialRecord, check.records + 1);
   return check;
 }

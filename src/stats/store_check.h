@@ -36,6 +36,7 @@ struct FaultList {
 struct StoreCheck {
   std::uint64_t records = 0;  // whole records
   std::uint64_t partialBytes = 0;
+  LengthChange lengthChange;
   int firstYear = 0;  // the board's years
   int lastYear = 0;
   std::array<FaultList, kStoreFaults> faults;

@@ -91,7 +91,7 @@ void CountPartCarryingFailure(const RecordFilter& filter, PassPart& part) {
 namespace {
 
 void CountOpened(DatabaseReader& first, const RecordFilter& filter, StatsSummary& summary) {
-  std::uint64_t length = DatabaseLength(first);
+  std::uint64_t length = first.openedLength;
   unsigned threads = PassThreads(length, UsableProcessors(), WantedPassThreads());
   std::uint64_t records = length / kRecordSize;
   std::vector<std::unique_ptr<StatsSummary>> partSummaries;
@@ -137,8 +137,7 @@ void CountOpened(DatabaseReader& first, const RecordFilter& filter, StatsSummary
 }  // namespace
 
 void CountSummary(const std::string& path, const RecordFilter& filter, StatsSummary& summary) {
-  // Opened once here and read by every part: a pipe or a device can only be read as one stream,
-  // by one thread, and no thread but this one opens or closes a file.
+  // Opened once here and read by every part: no thread but this one opens or closes a file.
   DatabaseReader first;
   OpenDatabaseReader(first, path);
   try {
@@ -151,6 +150,8 @@ void CountSummary(const std::string& path, const RecordFilter& filter, StatsSumm
     }
     throw;
   }
+  summary.lengthChange =
+      LengthWhileRead(first, summary.recordsRead * kRecordSize + summary.partialBytes);
   CloseDatabaseReader(first);
 }
 

@@ -10,12 +10,11 @@
 #include <thread>
 
 #include "platform/failure.h"
-#include "platform/file_layer.h"
+#include "platform/file_faults.h"
 #include "stats/database_reader.h"
 #include "stats/ledger_output.h"
 #include "stats/stats_report.h"
 #include "testing/failure_capture.h"
-#include "testing/fifo_feeder.h"
 #include "testing/temp_directory.h"
 
 namespace vintrel {
@@ -101,33 +100,6 @@ TEST(SummaryPass, PartsAddUpToOnePass) {
   }
 }
 
-// A pipe has no length to cut into parts and cannot seek: it is read as one stream, however many
-// threads are asked for, and counts as the file does.
-TEST(SummaryPass, APipeIsReadAsOneStream) {
-  TempDirectory directory;
-  const std::string bytes = VariedRecords(3000);
-  WriteWholeFile("TALVEX.DAT", bytes);
-  FifoFeeder feeder("PIPE.DAT", bytes);
-  ASSERT_TRUE(feeder.Ready());
-  std::string figures[2];
-  const char* paths[2] = {"TALVEX.DAT", "PIPE.DAT"};
-  setenv("VINTREL_STATS_THREADS", "4", 1);
-  for (int i = 0; i < 2; ++i) {
-    StatsSummary summary;
-    try {
-      CountSummary(paths[i], RecordFilter{}, summary);
-    } catch (const Failure& failure) {
-      ADD_FAILURE() << paths[i] << ": failure " << failure.code;
-    }
-    StatsReport report{"", {}, &summary, FiguresOf(summary, kPageTopCount)};
-    figures[i] = JsonSummary(report);
-  }
-  unsetenv("VINTREL_STATS_THREADS");
-  EXPECT_NE(figures[0].find("\"records_read\":3000"), std::string::npos)
-      << figures[0].substr(0, 600);
-  EXPECT_EQ(figures[1], figures[0]);
-}
-
 // Four threads, and one file operation of the pass made to fail: the open, the length, or a
 // read, which lands in whichever thread reads then. The Failure comes out of CountSummary with
 // its code and the database's name as its subject, and the file is closed, so the same pass then
@@ -139,7 +111,8 @@ TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
   const std::string whole = OutputsAfterPass(RecordFilter{}, "1");
   struct Case {
     long long nth;  // the file operation that fails: 1 lists the directory for the name in any
-                    // letter case, 2 opens, 3 asks the length, then the reads
+                    // letter case, 2 opens, 3 looks whether it is a regular file, 4 asks the
+                    // length, then the reads
     int error;
     int code;
     const char* subject;
@@ -149,7 +122,8 @@ TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
       {2, EACCES, kPermissionDenied, "TALVEX.DAT"},
       {3, EIO, kDeviceIoError, "TALVEX.DAT"},
       {4, EIO, kDeviceIoError, "TALVEX.DAT"},
-      {6, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {5, EIO, kDeviceIoError, "TALVEX.DAT"},
+      {7, EIO, kDeviceIoError, "TALVEX.DAT"},
       {9, ENOMEM, kOutOfMemory, "TALVEX.DAT"},
   };
   for (const Case& c : cases) {

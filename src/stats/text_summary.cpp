@@ -19,7 +19,7 @@ void Line(std::string& out, const char* label, const std::string& value) {
   out += '\n';
 }
 
-// The key is stored bytes; each shows as one glyph, so its width is its byte count.
+// The key is stored bytes; each shows as one glyph or stand-in (NameWidth).
 void RankedLines(std::string& out, const char* title, const std::vector<RankedName>& names,
                  std::size_t keyWidth) {
   out += '\n';
@@ -28,7 +28,7 @@ void RankedLines(std::string& out, const char* title, const std::vector<RankedNa
   if (names.empty()) out += "  none\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
     out += AlignedRight(std::to_string(i + 1), 4) + "  ";
-    out += Padded(LocaleText(names[i].key), keyWidth, names[i].key.size());
+    out += Padded(NameLocaleText(names[i].key), keyWidth, NameWidth(names[i].key));
     out += AlignedRight(GroupedCount(names[i].count), 12);
     out += '\n';
   }

@@ -14,7 +14,6 @@
 
 #include "console/screen_helpers.h"
 #include "platform/failure.h"
-#include "platform/file_layer.h"
 #include "platform/platform_state.h"
 #include "testing/scripted_console.h"
 #include "testing/temp_directory.h"

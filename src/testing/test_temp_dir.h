@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/failure.h"
-#include "platform/file_layer.h"
 #include "platform/platform_state.h"
 #include "testing/failure_capture.h"
 #include "testing/temp_directory.h"
