@@ -207,6 +207,22 @@ expect "missing board" 76 "vintrel-nightly: no board directory $work/missing"
 night "$work/quiet" "$work/missing"
 expect "missing database" 76 "vintrel-nightly: no database directory $work/missing"
 
+# Boards whose directory names are not ASCII, under a UTF-8 locale (a service given the system's
+# locale): the import's switch then names the board in that locale's characters.
+for pair in "jörg/pcb|jörg/pcb" "Été board|Été board" "Été board|π░ base" "jörg/pcb|base"; do
+  board=$work/utf8/${pair%|*} database=$work/utf8/${pair#*|}
+  mkdir -p "$board" "$database"
+  two_transfers "$board/DOWNLOAD.TXT"
+  status=0
+  errors=$(cd / && env -i LC_ALL=C.UTF-8 VINTREL="$program" VINTREL_TODAY="$today" sh "$job" \
+    "$board" "$database" 2>&1 >/dev/null) || status=$?
+  expect "board $pair" 0 \
+    "vintrel-nightly: imported 2 transfers from $board/DOWNLOAD.TXT into $database/TALVEX.DAT" \
+    "vintrel-nightly: today's report ($today, 2 transfers) appended to $database/Talvex.txt"
+  [ -e "$board/DOWNLOAD.OLD" ] && [ ! -e "$board/DOWNLOAD.TXT" ] || fail "board $pair: not imported"
+  rm -rf "$work/utf8"
+done
+
 # The page: after the import (it shows the night's transfers) and the report (a first quiet night
 # has a database to show), named by --page or VINTREL_NIGHTLY_PAGE, --page first; a relative
 # name is taken from where the job started.

@@ -264,9 +264,8 @@ bool IsClaimName(std::string_view path) {
   return UpperCased(SplitPath(path).name) == "DOWNLOAD.$$$";
 }
 
-std::string LogNameBeside(const std::string& claimName) {
-  std::size_t kept = claimName.size() - SplitPath(claimName).name.size();
-  return ResolvePath(claimName.substr(0, kept) + "download.txt");
+NativePath LogNameBeside(const std::string& claimName) {
+  return ResolveIn({std::string(SplitPath(claimName).directory), ""}, "download.txt");
 }
 
 const char* JournalMismatch(const ImportJournal& journal, FileId archive, FileId database) {

@@ -88,7 +88,7 @@ void RemoveJournal();
 // Whether a path's last name is DOWNLOAD.$$$, in any letter case.
 bool IsClaimName(std::string_view path);
 // The DOWNLOAD.TXT (any letter case) in the claimed log's directory.
-std::string LogNameBeside(const std::string& claimName);
+NativePath LogNameBeside(const std::string& claimName);
 
 // Why a journal cannot be what an import of this database wrote, or nullptr when it can. The
 // files are the archive and the database as they are now (kNoFile: not there).

@@ -11,9 +11,11 @@ namespace vintrel {
 
 ImportLocks LockForImport(const std::string& boardDirectory) {
   ImportLocks locks;
-  locks.database = TakeLockFile(".", kLockFileName, "another import is running in this directory",
-                                LockRole::kImportWriting);
-  const std::string board = ResolvePath(boardDirectory);
+  locks.database =
+      TakeLockFile(NativePath{}, kLockFileName, "another import is running in this directory",
+                   LockRole::kImportWriting);
+  // A failure names the directory as it was found (the name typed once, not twice).
+  const NativePath board{ResolvePath(boardDirectory).text, ""};
   if (SameFile(board, ".")) return locks;
   try {
     locks.board = TakeLockFile(board, kLockFileName, "another import is taking this board's log",

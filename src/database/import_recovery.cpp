@@ -20,7 +20,7 @@ namespace {
 // the import in it any more, and nothing to put back. Each must be the name itself, a regular
 // file and not a link (the board's archive not a hard link either): whoever planted a journal
 // could otherwise aim it anywhere.
-FileId OpenMarked(const std::string& name, OpenMode mode, unsigned options) {
+FileId OpenMarked(PathName name, OpenMode mode, unsigned options) {
   if (KindOfName(name) == NameKind::kMissing) return kNoFile;
   return OpenFile(name, mode, options);
 }
@@ -32,13 +32,13 @@ void Restore(FileMark mark, FileId file) {
   SyncFile(file);
 }
 
-bool Present(const std::string& name) {
+bool Present(PathName name) {
   return KindOfName(name) != NameKind::kMissing;
 }
 
 // Whether a name is the claimed log the journal recorded: that very file (device and inode), not
 // a link.
-bool IsClaimedLog(const ImportJournal& journal, const std::string& name) {
+bool IsClaimedLog(const ImportJournal& journal, PathName name) {
   if (KindOfName(name) == NameKind::kLink) return false;
   FileId file = OpenFile(name, OpenMode::kReadNoLink);
   bool same = IdentityOf(file) == journal.claim;
@@ -50,7 +50,7 @@ bool IsClaimedLog(const ImportJournal& journal, const std::string& name) {
 // length at the commit. A new log may get the freed inode, but starts with other lines: it is
 // imported as usual. The claimed log grown by the board since can neither be deleted (its new
 // lines would be lost) nor imported (its old ones would double).
-bool IsClaimedLogRenamedBack(const ImportJournal& journal, const std::string& name) {
+bool IsClaimedLogRenamedBack(const ImportJournal& journal, PathName name) {
   if (!IsClaimedLog(journal, name)) return false;
   FileId file = OpenFile(name, OpenMode::kReadNoLink);
   bool sameStart = HeadChecksum(file, journal.claimLength) == journal.claimHead;
@@ -64,7 +64,7 @@ bool IsClaimedLogRenamedBack(const ImportJournal& journal, const std::string& na
   return true;
 }
 
-void RemoveSynced(const std::string& name) {
+void RemoveSynced(PathName name) {
   RemoveFile(name);
   SyncDirectoryOf(name);
 }
@@ -73,18 +73,20 @@ void RemoveSynced(const std::string& name) {
 // by hand, so that none of its lines is imported twice; but only the file the journal recorded,
 // so that a new log of the board is imported as usual and a forged journal deletes nothing else.
 void FinishCommitted(const ImportJournal& journal) {
-  const std::string logName = LogNameBeside(journal.claimName);
-  if (Present(journal.claimName)) {
-    if (!IsClaimedLog(journal, journal.claimName))
+  const NativePath claimName{journal.claimName, ""};
+  const NativePath logName = LogNameBeside(journal.claimName);
+  if (Present(claimName)) {
+    if (!IsClaimedLog(journal, claimName))
       RaiseFailure(kPathFileAccessError, "the journal's claimed log is another file");
-    RemoveSynced(journal.claimName);
+    RemoveSynced(claimName);
   } else if (Present(logName) && IsClaimedLogRenamedBack(journal, logName)) {
     RemoveSynced(logName);
   }
 }
 
 bool SameDirectory(const std::string& one, const std::string& other) {
-  return SameFile(one.empty() ? "." : one, other.empty() ? "." : other);
+  return SameFile(NativePath{one.empty() ? "." : one, ""},
+                  NativePath{other.empty() ? "." : other, ""});
 }
 
 std::string DirectoryOfName(const std::string& resolved) {
@@ -97,7 +99,7 @@ std::string DirectoryOfName(const std::string& resolved) {
 // that a journal of one board never cuts another board's archive.
 void RequireThisBoard(const ImportJournal& journal, const std::string& directory) {
   const std::string journalBoard = DirectoryOfName(journal.claimName);
-  const std::string thisBoard = DirectoryOfName(ResolvePath(directory + "\\DOWNLOAD.$$$"));
+  const std::string thisBoard = DirectoryOfName(ResolvePath(directory + "\\DOWNLOAD.$$$").text);
   if (!SameDirectory(journalBoard, thisBoard))
     RaiseFailureSaying(kPathFileAccessError, "TALVEX.JNL is of an import from " + journalBoard +
                                                  ", not from this directory: run the import from " +
@@ -124,7 +126,8 @@ void RecoverInterruptedImport(const std::string& directory) {
   RequireThisBoard(journal, directory);
   // Every check comes before the first change.
   FileId database = OpenMarked(kDatabaseName, OpenMode::kReadWrite, kDataFile);
-  FileId archive = OpenMarked(journal.archiveName, OpenMode::kReadWriteNoLink, kBoardFile);
+  FileId archive =
+      OpenMarked(NativePath{journal.archiveName, ""}, OpenMode::kReadWriteNoLink, kBoardFile);
   if (const char* why = JournalMismatch(journal, archive, database))
     RaiseFailure(kPathFileAccessError, why);
   // The journal goes only after the files are right on disk: a failure or another kill before

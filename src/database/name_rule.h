@@ -15,7 +15,10 @@
 //   with blanks dropped at both ends and a to z upper-cased; the stored name keeps its case, and
 //   "*" and "?" are ordinary characters.
 // The reports compare a record at a time; vintrel-stats counts by keys of the field's width,
-// padded with blanks, built by the same rule.
+// padded with blanks, built by the same rule, with one difference: its file key upper-cases a to
+// z of the stored name too, as for users, so that a file stored in two cases is one file and a
+// typed name selects it in both. (The reports keep the stored case: they never find a name stored
+// in lower case.)
 
 namespace vintrel {
 
@@ -147,12 +150,13 @@ void UserKeyOfStored(const char* stored, std::array<char, Width>& key) {
   for (std::size_t i = 0; i < Width; ++i) key[i] = UpperLetter(stored[i]);
 }
 
-// The key of a stored file name field: the name moved left past its leading blanks, padded.
+// The key of a stored file name field: the name moved left past its leading blanks, padded, with
+// a to z upper-cased.
 template <std::size_t Width>
 void FileKeyOfStored(const char* stored, std::array<char, Width>& key) {
   std::size_t first = 0;
   while (first < Width && stored[first] == ' ') ++first;
-  std::memcpy(key.data(), stored + first, Width - first);
+  for (std::size_t i = first; i < Width; ++i) key[i - first] = UpperLetter(stored[i]);
   std::memset(key.data() + Width - first, ' ', first);
 }
 

@@ -169,7 +169,9 @@ TEST(NameRule, KeysAgreeWithTheMatches) {
       std::array<char, 12> storedKey, typedKey;
       FileKeyOfStored(field.data(), storedKey);
       bool fits = FileKeyOfTyped(typed, typedKey);
-      EXPECT_EQ(fits && storedKey == typedKey, FileNameMatches(field, FileNameKey(typed)))
+      // The reports' match of the stored name in either case.
+      EXPECT_EQ(fits && storedKey == typedKey,
+                FileNameMatches(UpperCased(field), FileNameKey(typed)))
           << "'" << stored << "' against '" << typed << "'";
     }
   }

@@ -87,8 +87,10 @@ void LoadBlock(TransferDatabase& database, std::int64_t n) {
 
 }  // namespace
 
-void OpenDatabase(TransferDatabase& database) {
-  database.file = OpenFile(kDatabaseName, OpenMode::kReadWrite, kDataFile);
+void OpenDatabase(TransferDatabase& database, DatabaseUse use) {
+  database.file = OpenFile(
+      kDatabaseName,
+      use == DatabaseUse::kReport ? OpenMode::kReadWriteOrRead : OpenMode::kReadWrite, kDataFile);
   // Scans read the file from the front: the kernel then reads well ahead of them.
   ReadSequentially(database.file);
   database.atEnd = false;

@@ -45,8 +45,10 @@ struct TransferDatabase {
   std::int64_t readEnd = -1;
 };
 
-// Opens TALVEX.DAT for reading and writing, creating it empty when missing.
-void OpenDatabase(TransferDatabase& database);
+// Opens TALVEX.DAT for reading and writing, creating it empty when missing. A report only reads
+// it, and takes it read-only where this account may read it but not write it.
+enum class DatabaseUse { kImport, kReport };
+void OpenDatabase(TransferDatabase& database, DatabaseUse use = DatabaseUse::kImport);
 // Whole records in memory from record n on, as the block holds them.
 struct RecordRun {
   const char* bytes = nullptr;  // count x 62 bytes

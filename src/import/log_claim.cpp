@@ -36,8 +36,7 @@ void ClaimLog(LogClaim& claim, const std::string& directory) {
   if (FileExists(claim.claimName)) {
     // Left by an import that failed after a new log had appeared: its lines come first.
     claim.held = true;
-    claim.logName = directory + "\\DOWNLOAD.TXT";
-    claim.logGiven = claim.logName;
+    claim.logName = ResolvePath(directory + "\\DOWNLOAD.TXT");
     OpenClaimed(claim);
     if (!TextAtEnd(claim.reader)) return;
     // Nothing in it to take over.
@@ -49,7 +48,6 @@ void ClaimLog(LogClaim& claim, const std::string& directory) {
   std::string given = directory + "\\download.txt";
   RequireDataFileName(given);
   claim.logName = ResolvePath(given);
-  claim.logGiven = given;
   // Renamed by the name as given, so that a failure names the directory as the operator typed it.
   RenameFile(given, claim.claimName);
   claim.held = true;

@@ -16,8 +16,7 @@ namespace vintrel {
 
 struct LogClaim {
   std::string claimName;
-  std::string logName;   // where a failed import gives the log back
-  std::string logGiven;  // the log's name as the program gave it, for a diagnostic
+  NativePath logName;  // where a failed import gives the log back, resolved when it was claimed
   FileId file = kNoFile;
   TextReader reader;
   bool held = false;

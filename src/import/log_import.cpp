@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kPrompt = "Please enter the path to Download.TXT (C:\\PCB) -> ";
 
 struct ImportFiles {
-  std::string archiveName;
+  NativePath archiveName;
   OutputChannel archive{ChannelKind::kArchive, 1, 0, kNoFile};
   TransferDatabase database;
   FileMark archiveMark;
@@ -51,8 +51,8 @@ std::string AskForDirectory(Console& console) {
 
 // An archive that exists in any letter case keeps its name; a new one is DOWNLOAD.OLD. The name
 // is resolved once, so that the file opened is the file looked at.
-std::string ArchiveName(const std::string& directory) {
-  std::string name = ResolvePath(directory + "\\download.old");
+NativePath ArchiveName(const std::string& directory) {
+  NativePath name = ResolvePath(directory + "\\download.old");
   return FileExists(name) ? name : ResolvePath(directory + "\\DOWNLOAD.OLD");
 }
 
@@ -98,9 +98,9 @@ void RollBack(ImportFiles& files) {
 // Written once the log is claimed and before the first line is stored.
 void StartJournal(ImportFiles& files) {
   ImportJournal journal;
-  journal.claimName = ResolvePath(files.log.claimName);
+  journal.claimName = ResolvePath(files.log.claimName).text;
   journal.claim = IdentityOf(files.log.file);
-  journal.archiveName = files.archiveName;
+  journal.archiveName = files.archiveName.text;
   journal.archive = files.archiveMark;
   journal.database = files.databaseMark;
   FileId file = CreateJournal();
@@ -202,7 +202,7 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
   TextReader& reader = files.log.reader;
   // An empty log is input past the end of the file: named as the log, not as the claimed file,
   // which has its old name back by the time the diagnostic is read.
-  if (TextAtEnd(reader)) RaiseReadPastEnd(files.log.logGiven, files.log.logName);
+  if (TextAtEnd(reader)) RaiseReadPastEnd(files.log.logName.given, files.log.logName.text);
   ArchiveRun run{files.archive.file, &reader};
   reader.beforeRefill = [&run] { WriteRun(run); };
   // The run lives in this call only: a failure must not leave the reader pointing at it.

@@ -99,7 +99,8 @@ TEST_F(PowerLoss, AtEveryOperationOfAnImport) {
 }
 
 // (b) while an import puts right what an earlier power cut left: at each of its operations,
-// after a first cut at points spread over the first import.
+// after a first cut at points spread over the first import, close enough that several fall while
+// its journal is on disk (its last quarter or so: most operations before it look up names).
 TEST_F(PowerLoss, AtEveryOperationOfARecovery) {
   files.Before(board);
   const long long operations = OperationsOfAnImport();
@@ -108,7 +109,7 @@ TEST_F(PowerLoss, AtEveryOperationOfARecovery) {
   long long cuts = 0;
   // The tails take turns over the first cuts.
   int turn = 0;
-  for (long long first = operations / 10; first <= operations; first += operations / 10) {
+  for (long long first = operations / 12; first <= operations; first += operations / 12) {
     for (int tail = turn++ % 3, once = 0; once < 1; ++once) {
       files.Before(board);
       PowerFailsAt(first, kTails[tail]);

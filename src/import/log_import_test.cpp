@@ -9,6 +9,7 @@
 #include "platform/file_faults.h"
 #include "platform/file_layer.h"
 #include "testing/import_fixture.h"
+#include "testing/unprivileged.h"
 
 namespace vintrel {
 namespace {
@@ -23,6 +24,17 @@ struct ImportTest : ::testing::Test {
   BoardDirectory board;
   ScriptedConsole session;
 };
+
+// A report may read a database it cannot write; an import may not: it changes nothing.
+TEST_F(ImportTest, ADatabaseThatMayOnlyBeReadIsNotImportedInto) {
+  WriteWholeFile(kDatabaseName, Records(2, 'R'));
+  WriteWholeFile(board.log, ArchiveFor(kThreeLines));
+  UnprivilegedScope unprivileged(board.directory.path);
+  fs::permissions(kDatabaseName, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(RunImport(session.console, "BBS\\BOARD"), kPermissionDenied);
+  EXPECT_EQ(ReadWholeFile(kDatabaseName), Records(2, 'R'));
+  EXPECT_EQ(board.BoardFiles(), (std::vector<std::string>{"DOWNLOAD.OLD", "DOWNLOAD.TXT"}));
+}
 
 TEST_F(ImportTest, ThreeLinesIntoTenRecords) {
   WriteWholeFile(kDatabaseName, Records(10, 'R'));

@@ -74,6 +74,11 @@ std::size_t WriteAllWith(std::string_view bytes, WriteSome writeSome) {
   return done;
 }
 
+// The bytes the system gets for a name: a typed path resolved, a NativePath as it stands.
+std::string SystemName(PathName path);
+// The name as its caller gave it, in code page 437, for a diagnostic.
+std::string GivenName(PathName path);
+
 // Lists a directory as one operation; returns 0 or the errno.
 int ReadDirectoryEntries(const std::string& path, std::vector<std::string>& names);
 
@@ -173,7 +178,7 @@ void StartWritebackOf(int fd, std::int64_t& writebackFrom, std::int64_t from, st
 std::int64_t AppendTextStart(const OpenSlot& slot);
 
 // OpenFile with the open(2) flags given instead of the mode's own.
-FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned options = 0);
+FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options = 0);
 
 // 75 for a data file that is a link or no regular file: "<name> is a symbolic link".
 [[noreturn]] void RefuseDataFile(std::string_view resolved, const char* what);

@@ -71,6 +71,7 @@ int FlagsFor(OpenMode mode) {
     case OpenMode::kRead:
       return O_RDONLY;
     case OpenMode::kReadWrite:
+    case OpenMode::kReadWriteOrRead:
       return O_RDWR | O_CREAT;
     case OpenMode::kAppendText:
       return O_RDWR | O_CREAT | O_APPEND;
@@ -188,7 +189,7 @@ bool WrittenOnlyByUs(FileId file) {
   return owner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-FileId OpenFile(std::string_view path, OpenMode mode, unsigned options) {
+FileId OpenFile(PathName path, OpenMode mode, unsigned options) {
   return OpenWithFlags(path, mode, FlagsFor(mode), options);
 }
 
@@ -269,7 +270,7 @@ void LockWhole(OpenSlot& slot) {
 
 }  // namespace
 
-FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned options) {
+FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) {
   BeforeBlocking();
   bool isPrinter = mode == OpenMode::kAppendDevice;
   const bool data = (options & (kDataFile | kBoardFile)) != 0 || IsDataFileMode(mode);
@@ -277,11 +278,20 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
   if (data) flags |= O_NOFOLLOW;
   if (regularOnly) flags |= O_NONBLOCK;
   int index = FreeSlot();
-  std::string resolved = ResolvePath(path);
+  std::string resolved = SystemName(path);
   bool existed = PowerLossNameExists(resolved);
   const mode_t permissions = mode == OpenMode::kCreateNew ? 0600 : 0666;
   long fd = CountedCallOn(resolved, FileOp::kOpen, -1,
                           [&] { return open(resolved.c_str(), flags | O_CLOEXEC, permissions); });
+  if (fd == -1 && mode == OpenMode::kReadWriteOrRead && (errno == EACCES || errno == EROFS)) {
+    // An account that may only read the file: it is read. One that is missing stays the first
+    // error, as it could not be created either.
+    const int first = errno;
+    const int reading = (flags & ~(O_ACCMODE | O_CREAT)) | O_RDONLY | O_CLOEXEC;
+    fd =
+        CountedCallOn(resolved, FileOp::kOpen, -1, [&] { return open(resolved.c_str(), reading); });
+    if (fd == -1 && errno == ENOENT) errno = first;
+  }
   if (fd == -1) {
     int error = errno;
     int code = 0;
@@ -294,12 +304,12 @@ FileId OpenWithFlags(std::string_view path, OpenMode mode, int flags, unsigned o
     if (error == ENOENT && !isPrinter)
       code = mode == OpenMode::kRead || mode == OpenMode::kReadNoLink ? MissingFileCode(resolved)
                                                                       : kPathNotFound;
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved, isPrinter, code);
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved, isPrinter, code);
   }
   RecordOpened(resolved, static_cast<int>(fd), existed);
   OpenSlot& slot = TakeSlot(index);
   slot.fd = static_cast<int>(fd);
-  slot.given = path;
+  slot.given = GivenName(path);
   slot.path = resolved;
   slot.mode = mode;
   slot.isPrinter = isPrinter;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/path_resolution.h"
+
 // The open-file table (file_layer.cpp): opening, locking and closing files, and which file an
 // open file is. Every file-system call of the program goes through the file layer: the one place
 // where errno becomes a FailureCode (raised as a Failure), and the place where a test makes an
@@ -21,6 +23,7 @@ namespace vintrel {
 enum class OpenMode {
   kRead,             // must exist
   kReadWrite,        // created empty when missing
+  kReadWriteOrRead,  // kReadWrite, but read only when the file exists and may not be written
   kAppendText,       // created when missing; writing starts at the end, or at the first Ctrl-Z (26)
                      // within the last 128 bytes: the file is cut there before the first byte is
                      // written, and every write lands at the end of the file as it is then, so
@@ -83,7 +86,7 @@ inline constexpr unsigned kRegularFile = 4;
 inline constexpr unsigned kBoardFile = 8;
 
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
-FileId OpenFile(std::string_view path, OpenMode mode, unsigned options = 0);
+FileId OpenFile(PathName path, OpenMode mode, unsigned options = 0);
 // The program's standard output as an open file, written as a stream (its own descriptor, so
 // closing it leaves standard output open; a failed write or close is a failure of its own).
 FileId OpenStandardOutput();

@@ -96,7 +96,7 @@ TEST_F(FileLayer, AppendingTextStartsAtTheEndOrAtALateEndMark) {
     FileId file = OpenFile(Path("DOWNLOAD.OLD"), OpenMode::kAppendText);
     WriteFile(file, "NEW");
     CloseFile(file);
-    EXPECT_EQ(ReadWholeFile(ResolvePath(Path("DOWNLOAD.OLD"))), c.after) << c.name;
+    EXPECT_EQ(ReadWholeFile(ResolvePath(Path("DOWNLOAD.OLD")).text), c.after) << c.name;
   }
   // Opened and closed without a write: the mark and what follows it stay.
   WriteWholeFile(Path("DOWNLOAD.OLD"), "abc\x1ajunk");

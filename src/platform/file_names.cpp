@@ -33,20 +33,20 @@ int MissingFileCode(const std::string& resolvedPath) {
   return result == 0 && S_ISDIR(status.st_mode) ? kFileNotFound : kPathNotFound;
 }
 
-void RenameFile(std::string_view from, std::string_view to) {
+void RenameFile(PathName from, PathName to) {
   BeforeBlocking();
-  std::string source = ResolvePath(from);
-  std::string target = ResolvePath(to);
+  std::string source = SystemName(from);
+  std::string target = SystemName(to);
   if (CountedCall([&] { return rename(source.c_str(), target.c_str()); }) == 0) return;
   int error = errno;
-  RaiseFileFailure(FileOp::kRename, error, from, source, false,
+  RaiseFileFailure(FileOp::kRename, error, GivenName(from), source, false,
                    error == ENOENT ? MissingFileCode(source) : 0);
 }
 
-void RenameFileNoReplace(std::string_view from, std::string_view to) {
+void RenameFileNoReplace(PathName from, PathName to) {
   BeforeBlocking();
-  std::string source = ResolvePath(from);
-  std::string target = ResolvePath(to);
+  std::string source = SystemName(from);
+  std::string target = SystemName(to);
   long result = CountedCall([&] {
     return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
   });
@@ -57,22 +57,22 @@ void RenameFileNoReplace(std::string_view from, std::string_view to) {
   }
   if (result == 0) return;
   int error = errno;
-  RaiseFileFailure(FileOp::kRename, error, from, source, false,
+  RaiseFileFailure(FileOp::kRename, error, GivenName(from), source, false,
                    error == ENOENT ? MissingFileCode(source) : 0);
 }
 
-void RemoveFile(std::string_view path) {
+void RemoveFile(PathName path) {
   BeforeBlocking();
-  std::string resolved = ResolvePath(path);
+  std::string resolved = SystemName(path);
   if (CountedCall([&] { return unlink(resolved.c_str()); }) == 0) return;
   int error = errno;
-  RaiseFileFailure(FileOp::kRemove, error, path, resolved, false,
+  RaiseFileFailure(FileOp::kRemove, error, GivenName(path), resolved, false,
                    error == ENOENT ? MissingFileCode(resolved) : 0);
 }
 
-void SyncDirectoryOf(std::string_view path) {
+void SyncDirectoryOf(PathName path) {
   BeforeBlocking();
-  std::string directory = ParentOf(ResolvePath(path));
+  std::string directory = ParentOf(SystemName(path));
   long fd =
       CountedCall([&] { return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd == -1) RaiseFileFailure(FileOp::kOpen, errno, directory, directory);
@@ -84,12 +84,13 @@ void SyncDirectoryOf(std::string_view path) {
   RecordDirectorySynced(directory);
 }
 
-bool FileExists(std::string_view path) {
-  std::string resolved = ResolvePath(path);
+bool FileExists(PathName path) {
+  std::string resolved = SystemName(path);
   struct stat status;
   if (CountedCall([&] { return stat(resolved.c_str(), &status); }) == 0) return true;
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+  int error = errno;
+  RaiseFileFailure(FileOp::kStat, error, GivenName(path), resolved);
 }
 
 namespace {
@@ -106,9 +107,9 @@ std::string LastComponent(const std::string& resolved) {
 
 }  // namespace
 
-bool SameFile(std::string_view path, std::string_view other) {
-  std::string first = ResolvePath(path);
-  std::string second = ResolvePath(other);
+bool SameFile(PathName path, PathName other) {
+  std::string first = SystemName(path);
+  std::string second = SystemName(other);
   struct stat firstStatus;
   struct stat secondStatus;
   bool firstExists = StatIfExists(first, firstStatus);
@@ -123,37 +124,40 @@ bool SameFile(std::string_view path, std::string_view other) {
          firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
-NameKind KindOfName(std::string_view path) {
-  std::string resolved = ResolvePath(path);
+NameKind KindOfName(PathName path) {
+  std::string resolved = SystemName(path);
   struct stat status;
   if (CountedCall([&] { return lstat(resolved.c_str(), &status); }) == 0)
     return S_ISLNK(status.st_mode) ? NameKind::kLink : NameKind::kOther;
   if (errno == ENOENT || errno == ENOTDIR) return NameKind::kMissing;
-  RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+  int error = errno;
+  RaiseFileFailure(FileOp::kStat, error, GivenName(path), resolved);
 }
 
 void RefuseDataFile(std::string_view resolved, const char* what) {
   RaiseFailureSaying(kPathFileAccessError, std::string(resolved) + " " + what);
 }
 
-void RequireDataFileName(std::string_view path) {
-  std::string resolved = ResolvePath(path);
+void RequireDataFileName(PathName path) {
+  std::string resolved = SystemName(path);
   struct stat status;
   if (CountedCall([&] { return lstat(resolved.c_str(), &status); }) == -1) {
     if (errno == ENOENT || errno == ENOTDIR) return;
-    RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+    int error = errno;
+    RaiseFileFailure(FileOp::kStat, error, GivenName(path), resolved);
   }
   if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
   if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
   if (NamesOf(status) > 1) RefuseDataFile(resolved, kHardLinkText);
 }
 
-bool TakeModeAndOwnerOf(FileId file, std::string_view path) {
-  std::string resolved = ResolvePath(path);
+bool TakeModeAndOwnerOf(FileId file, PathName path) {
+  std::string resolved = SystemName(path);
   struct stat status;
   if (CountedCall([&] { return lstat(resolved.c_str(), &status); }) == -1) {
     if (errno == ENOENT || errno == ENOTDIR) return true;
-    RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+    int error = errno;
+    RaiseFileFailure(FileOp::kStat, error, GivenName(path), resolved);
   }
   const OpenSlot& slot = SlotOf(file);
   const struct stat own = StatusOf(slot);

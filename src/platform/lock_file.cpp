@@ -53,13 +53,12 @@ struct ClosesDescriptor {
 
 }  // namespace
 
-FileId TakeLockFile(std::string_view directory, std::string_view name, const char* busy,
+FileId TakeLockFile(const NativePath& directory, std::string_view name, const char* busy,
                     LockRole role) {
   BeforeBlocking();
   const int index = FreeSlot();
-  const std::string path =
-      directory == "." ? std::string(name) : std::string(directory) + "\\" + std::string(name);
-  const std::string resolved = ResolvePath(path);
+  const NativePath path = directory.text.empty() ? ResolvePath(name) : ResolveIn(directory, name);
+  const std::string& resolved = path.text;
   const long fd = CountedCall([&] {
     return open(resolved.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   });
@@ -67,13 +66,13 @@ FileId TakeLockFile(std::string_view directory, std::string_view name, const cha
     const int error = errno;
     RefuseWhatIsThere(resolved, error);
     if (error == ENOENT || error == ENOTDIR)
-      RaiseFileFailure(FileOp::kOpen, error, directory, ResolvePath(directory), false,
+      RaiseFileFailure(FileOp::kOpen, error, GivenName(directory), directory.text, false,
                        kPathNotFound);
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved);
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved);
   }
   OpenSlot& slot = TakeSlot(index);
   slot.fd = static_cast<int>(fd);
-  slot.given = path;
+  slot.given = GivenName(path);
   slot.path = resolved;
   try {
     if (const char* why = Untrusted(StatusOf(slot), geteuid())) RefuseDataFile(resolved, why);
@@ -95,9 +94,9 @@ FileId TakeLockFile(std::string_view directory, std::string_view name, const cha
   return slot.id;
 }
 
-bool WhileNoImportWrites(std::string_view path, FileId data, const std::function<void()>& look) {
+bool WhileNoImportWrites(PathName path, FileId data, const std::function<void()>& look) {
   const uid_t dataOwner = StatusOf(SlotOf(data)).st_uid;
-  const std::string resolved = ResolvePath(path);
+  const std::string resolved = SystemName(path);
   const long fd = CountedCall(
       [&] { return open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
   if (fd == -1) {
@@ -105,17 +104,17 @@ bool WhileNoImportWrites(std::string_view path, FileId data, const std::function
     if (error == ENOENT || error == EACCES || error == EPERM || error == ELOOP || error == ENXIO ||
         error == ENOTDIR)
       return false;
-    RaiseFileFailure(FileOp::kOpen, error, path, resolved);
+    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved);
   }
   ClosesDescriptor closes{static_cast<int>(fd)};
   struct stat status;
   if (CountedCall([&] { return fstat(closes.fd, &status); }) == -1)
-    RaiseFileFailure(FileOp::kStat, errno, path, resolved);
+    RaiseFileFailure(FileOp::kStat, errno, GivenName(path), resolved);
   // Whoever could have opened a lock file of another account could hold a reader off for good.
   if (Untrusted(status, dataOwner) != nullptr && Untrusted(status, geteuid()) != nullptr)
     return false;
   if (LockByte(closes.fd, F_OFD_SETLKW, F_RDLCK, kWritingByte) == -1)
-    RaiseFileFailure(FileOp::kOpen, errno, path, resolved);
+    RaiseFileFailure(FileOp::kOpen, errno, GivenName(path), resolved);
   look();
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/file_layer.h"
+#include "platform/path_resolution.h"
 
 // The locks the imports and the reports wait for, which no other account can take. Any account
 // that may open a file can flock it (reading is enough), and a directory can be opened by
@@ -25,17 +26,17 @@ enum class LockRole {
   kImportWriting,  // byte 0, then byte 1, which a reader holds for a moment only: waited for
 };
 
-// Opens (and creates) the lock file `name` in `directory` ("." the current one) and takes its
+// Opens (and creates) the lock file `name` in `directory` (empty: the current one) and takes its
 // locks for `role`, held until the returned file is closed. While another import holds byte 0:
 // "file already open" (55) with `busy` as the reason, and nothing is changed. A directory that
 // does not exist is named as such (76).
-FileId TakeLockFile(std::string_view directory, std::string_view name, const char* busy,
+FileId TakeLockFile(const NativePath& directory, std::string_view name, const char* busy,
                     LockRole role);
 
 // For a reader: waits while an import holds byte 1 of the lock file at `path` (a signal ends the
 // wait), then calls `look` with byte 1 held shared, and lets go. Returns false, without calling
 // `look`, when this account cannot use that lock file: there is none, it may not open it, or it
 // is not one the owner of `data` (or this account) made for itself as above.
-bool WhileNoImportWrites(std::string_view path, FileId data, const std::function<void()>& look);
+bool WhileNoImportWrites(PathName path, FileId data, const std::function<void()>& look);
 
 }  // namespace vintrel

@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using LockFile = TempDirTest;
+struct LockFile : TempDirTest {
+  NativePath Dir() const { return {dir, ""}; }
+};
 
 // Another program's lock on one byte of the lock file, through a descriptor of its own.
 int HoldByte(const std::string& path, short type, off_t byte) {
@@ -43,18 +45,20 @@ std::thread CloseLater(int fd) {
 
 TEST_F(LockFile, MadeOnceForItsOwnerAloneAndTakenByOneImportAtATime) {
   const std::string path = Path("TALVEX.LCK");
-  FileId first = TakeLockFile(dir, "TALVEX.LCK", "busy now", LockRole::kImportWriting);
+  FileId first = TakeLockFile(Dir(), "TALVEX.LCK", "busy now", LockRole::kImportWriting);
   struct stat status {};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
   const Failure second =
-      WholeFailureOf([&] { TakeLockFile(dir, "TALVEX.LCK", "busy now", LockRole::kImport); });
+      WholeFailureOf([&] { TakeLockFile(Dir(), "TALVEX.LCK", "busy now", LockRole::kImport); });
   EXPECT_EQ(second.code, kFileAlreadyOpen);
   EXPECT_STREQ(second.reason, "busy now");
   CloseFile(first);
   EXPECT_TRUE(fs::exists(path)) << "never removed, so never replaced under a holder";
-  CloseFile(TakeLockFile(dir, "TALVEX.LCK", "busy now", LockRole::kImport));
-  EXPECT_EQ(FailureOf([&] { TakeLockFile(dir + "/none", "TALVEX.LCK", "", LockRole::kImport); }),
+  CloseFile(TakeLockFile(Dir(), "TALVEX.LCK", "busy now", LockRole::kImport));
+  EXPECT_EQ(FailureOf([&] {
+              TakeLockFile(NativePath{dir + "/none", ""}, "TALVEX.LCK", "", LockRole::kImport);
+            }),
             kPathNotFound);
 }
 
@@ -69,8 +73,7 @@ TEST_F(LockFile, OneThatOthersCouldOpenIsRefusedNamingIt) {
     bool needsRoot = false;
   };
   const Case cases[] = {
-      {"a symbolic link", [&] { fs::create_symlink(Path("target"), path); },
-       " is a symbolic link"},
+      {"a symbolic link", [&] { fs::create_symlink(Path("target"), path); }, " is a symbolic link"},
       {"a dangling link", [&] { fs::create_symlink(Path("none"), path); }, " is a symbolic link"},
       {"a directory", [&] { fs::create_directory(path); }, " is not a regular file"},
       {"a FIFO", [&] { mkfifo(path.c_str(), 0600); }, " is not a regular file"},
@@ -103,7 +106,7 @@ TEST_F(LockFile, OneThatOthersCouldOpenIsRefusedNamingIt) {
     chmod(Path("target").c_str(), 0600);
     c.plant();
     const Failure failure =
-        WholeFailureOf([&] { TakeLockFile(dir, "TALVEX.LCK", "", LockRole::kImportWriting); });
+        WholeFailureOf([&] { TakeLockFile(Dir(), "TALVEX.LCK", "", LockRole::kImportWriting); });
     EXPECT_EQ(failure.code, kPathFileAccessError);
     EXPECT_EQ(std::string(failure.reason ? failure.reason : ""), path + c.why);
     EXPECT_EQ(ReadWholeFile(Path("target")), "target\n");
@@ -115,7 +118,7 @@ TEST_F(LockFile, OneThatOthersCouldOpenIsRefusedNamingIt) {
 // writing byte, and an import waits for a reader's moment instead of being refused.
 TEST_F(LockFile, AReaderWaitsForTheWritesAndAnImportForTheReadersMoment) {
   const std::string path = Path("TALVEX.LCK");
-  CloseFile(TakeLockFile(dir, "TALVEX.LCK", "", LockRole::kImport));
+  CloseFile(TakeLockFile(Dir(), "TALVEX.LCK", "", LockRole::kImport));
   WriteWholeFile(Path("data"), "data");
   const FileId data = OpenFile(Path("data"), OpenMode::kRead);
 
@@ -129,7 +132,7 @@ TEST_F(LockFile, AReaderWaitsForTheWritesAndAnImportForTheReadersMoment) {
 
   letGo = CloseLater(HoldByte(path, F_RDLCK, 1));
   start = std::chrono::steady_clock::now();
-  FileId import = TakeLockFile(dir, "TALVEX.LCK", "", LockRole::kImportWriting);
+  FileId import = TakeLockFile(Dir(), "TALVEX.LCK", "", LockRole::kImportWriting);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
   letGo.join();
   CloseFile(import);

@@ -75,14 +75,9 @@ std::string MatchComponent(const std::string& directory, const std::string& comp
   return found ? *caseless : component;
 }
 
-}  // namespace
-
-std::string ResolvePath(std::string_view typedPath) {
-  const std::string converted = TextForLocale(typedPath);
-  const std::string_view path = converted;
-  bool absolute = !path.empty() && IsSeparator(path.front());
+// Each component of `path` (already in the locale's set) looked up below `resolved`.
+std::string ResolveBelow(std::string resolved, std::string_view path) {
   bool trailing = !path.empty() && IsSeparator(path.back());
-  std::string resolved = absolute ? "/" : "";
   bool searching = true;  // false once a component is missing: nothing below it exists
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -100,6 +95,31 @@ std::string ResolvePath(std::string_view typedPath) {
   }
   if (trailing && !resolved.empty() && resolved.back() != '/') resolved += '/';
   return resolved;
+}
+
+}  // namespace
+
+NativePath ResolvePath(std::string_view typedPath) {
+  const std::string converted = TextForLocale(typedPath);
+  const bool absolute = !converted.empty() && IsSeparator(converted.front());
+  return {ResolveBelow(absolute ? "/" : "", converted), std::string(typedPath)};
+}
+
+NativePath ResolveIn(const NativePath& directory, std::string_view name) {
+  std::string given = GivenName(directory);
+  if (!given.empty() && !IsSeparator(given.back())) given += '\\';
+  return {ResolveBelow(directory.text.empty() ? "." : directory.text, TextForLocale(name)),
+          given + std::string(name)};
+}
+
+std::string SystemName(PathName path) {
+  return path.native != nullptr ? path.native->text : ResolvePath(path.typed).text;
+}
+
+std::string GivenName(PathName path) {
+  if (path.native == nullptr) return std::string(path.typed);
+  // A name kept resolved is shown as the operator would type it.
+  return path.native->given.empty() ? TextFromLocale(path.native->text) : path.native->given;
 }
 
 PathParts SplitPath(std::string_view path) {

@@ -84,15 +84,16 @@ TEST(SplitPath, DirectoryAndLastName) {
 }
 
 TEST_F(PathResolution, RelativePathsFromTheCurrentDirectory) {
-  for (const ResolveCase& c : kResolveCases) EXPECT_EQ(ResolvePath(c.given), c.resolved) << c.given;
+  for (const ResolveCase& c : kResolveCases)
+    EXPECT_EQ(ResolvePath(c.given).text, c.resolved) << c.given;
 }
 
 TEST_F(PathResolution, AbsolutePathsFromTheRoot) {
   for (const ResolveCase& c : kResolveCases) {
     if (*c.given == '\0') continue;
-    EXPECT_EQ(ResolvePath(dir + "\\" + c.given), dir + "/" + c.resolved) << c.given;
+    EXPECT_EQ(ResolvePath(dir + "\\" + c.given).text, dir + "/" + c.resolved) << c.given;
   }
-  EXPECT_EQ(ResolvePath("\\"), "/");
+  EXPECT_EQ(ResolvePath("\\").text, "/");
 }
 
 TEST_F(PathResolution, NameOperationsFindFilesWhateverTheCase) {

@@ -373,7 +373,7 @@ ReportTarget TargetOfKey(const std::string& key) {
 
 void RunReport(Console& console, const ReportStyle& style, const std::string& argument) {
   TransferDatabase database;
-  OpenDatabase(database);
+  OpenDatabase(database, DatabaseUse::kReport);
   ReportRun run;
   if (style.bannerAtOpen) Banner(console);
   if (!argument.empty()) {

@@ -66,5 +66,47 @@ TEST(CommandTail, IsConvertedFromTheLocalesCharacterSet) {
   }
 }
 
+// A board directory whose name is not ASCII, given as the shell passes a switch's value and as
+// keys piped into the menu, each in the locale's character set.
+TEST(NonAsciiBoard, ImportsFromTheCommandTailAndTheMenu) {
+  struct Board {
+    const char* locale;
+    std::string onDisk;
+    std::string given;  // the command tail's value, "\\" between its parts
+  };
+  const Board boards[] = {
+      {kUtf8Locale, "j\xC3\xB6rg/pcb", "j\xC3\xB6rg\\pcb"},
+      {kUtf8Locale, "\xC3\x89t\xC3\xA9 board", "\xC3\x89t\xC3\xA9 board"},
+      {kUtf8Locale, "\xCF\x80\xE2\x96\x91 board", "\xCF\x80\xE2\x96\x91 board"},
+      {kLatin1Locale, "j\xF6rg/pcb", "j\xF6rg\\pcb"},
+      {kLatin1Locale, "\xC9t\xE9 board", "\xC9t\xE9 board"},
+      {kLatin1Locale, "\xBD board", "\xBD board"},
+  };
+  for (const char* needed : {kUtf8Locale, kLatin1Locale}) {
+    LocaleScope locale(needed);
+    SKIP_WITHOUT_LOCALE(locale, needed);
+  }
+  const std::string line = "(U),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,1,1";
+  for (const Board& board : boards) {
+    for (bool menu : {false, true}) {
+      SCOPED_TRACE(std::string(board.locale) + " " + board.onDisk + (menu ? " menu" : " /I"));
+      TempDirectory directory;
+      EnvironmentScope environment("LC_ALL", board.locale);
+      std::filesystem::create_directories(board.onDisk);
+      WriteWholeFile(board.onDisk + "/DOWNLOAD.TXT", line + "\r\n");
+      int status = -1;
+      if (menu) {
+        WriteWholeFile("keys", "1\n" + board.given + "\n\n9\n");
+        status = Reap(StartProgram({}, "screens", "errors", "keys"));
+      } else {
+        status = Reap(StartProgram({"/I", board.given}, "screens", "errors"));
+      }
+      EXPECT_EQ(status, 0) << ReadWholeFile("errors");
+      EXPECT_EQ(ReadWholeFile(kDatabaseName), RecordsFor({line}));
+      EXPECT_EQ(ReadWholeFile(board.onDisk + "/DOWNLOAD.OLD"), line + "\r\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vintrel

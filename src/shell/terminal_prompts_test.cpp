@@ -101,6 +101,26 @@ TEST_P(TerminalLocaleTest, NoKeyIsLostAfterABytesTheLocaleCannotDecode) {
       << run.AllJoined();
 }
 
+// A board directory whose name is not ASCII, typed at the prompt: imported.
+TEST_P(TerminalLocaleTest, ANonAsciiBoardTypedAtThePromptIsImported) {
+  const Terminal terminal = GetParam();
+  SKIP_WITHOUT_TERMINAL(terminal);
+  TerminalSession run(terminal, {80, 25});
+  const fs::path board = "j\xC3\xB6rg/pcb";
+  fs::create_directories(board);
+  WriteWholeFile(board / "DOWNLOAD.TXT", ArchiveFor({"(D),BOB,03-15-2026,12:00,GHI.ZIP,A,1,2"}));
+  OpenThePrompt(run);
+  const std::size_t waits = run.Shown("Press a key to continue.");
+  run.Send("6a c3 b6 72 67 5c 70 63 62 0d");  // "jörg\pcb" and Enter
+  ASSERT_TRUE(run.WaitForNext("Press a key to continue.", waits)) << run.Screen();
+  EXPECT_EQ(ReadWholeFile(board / "DOWNLOAD.OLD"),
+            ArchiveFor({"(D),BOB,03-15-2026,12:00,GHI.ZIP,A,1,2"}));
+  EXPECT_EQ(ReadWholeFile(kDatabaseName).size(), 3u * kRecordSize);
+  ASSERT_TRUE(run.SendAndWaitFor("78", "9) Exit Vintrel")) << run.Screen();
+  run.Send("39");
+  EXPECT_EQ(run.Status(), "exit-status=0\n") << run.Screen();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTerminal, TerminalLocaleTest, testing::ValuesIn(kTerminals),
                          TerminalName);
 

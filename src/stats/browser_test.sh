@@ -71,7 +71,7 @@ if grep -Eiq '://|<(script|link|img|iframe|object|embed)[ >]|@import|url\(|href=
 fi
 # Users are shown by the upper-cased name they are counted by; control bytes as their glyphs.
 grep -q '&lt;SCRIPT&gt;X&amp;Y&lt;/SCRIPT&gt;☺←' "$work/dom.html" || fail "a user name was not escaped"
-grep -q '"&lt;b&gt;&amp;.ZIP' "$work/dom.html" || fail "a file name was not escaped"
+grep -q '"&lt;B&gt;&amp;.ZIP' "$work/dom.html" || fail "a file name was not escaped"
 ! grep -Eq '<b>|<SCRIPT' "$work/dom.html" || fail "a name became markup"
 
 # A span of 30 days is shown day by day: one bar per day, in order; the week's heat map has a
@@ -135,7 +135,7 @@ addEventListener("load", () => {
     for (const part of ["h2", "p.legend", "p.axis-x", "details table"])
       if (!section.querySelector(part)) problems.push(`a chart without ${part}`);
   });
-  if (charts !== 5) problems.push(`${charts} charts`);
+  if (charts !== 6) problems.push(`${charts} charts`);
   const out = document.createElement("pre");
   out.id = "measured";
   out.textContent = problems.length ? problems.join("\n") : "fine";
@@ -173,7 +173,7 @@ mkdir "$work/empty"
 (cd "$work/empty" && "$stats" --html page.html)
 render --window-size=1280,1400 --dump-dom "file://$work/empty/page.html" >"$work/empty/dom.html" ||
   fail "chromium --dump-dom of the empty page failed"
-[ "$(grep -o 'No records\.' "$work/empty/dom.html" | wc -l)" -eq 7 ] ||
+[ "$(grep -o 'No records\.' "$work/empty/dom.html" | wc -l)" -eq 8 ] ||
   fail "the empty page does not say No records. for the charts, the heat map and the files"
 ! grep -Eq '<svg|class="legend"' "$work/empty/dom.html" || fail "the empty page shows a chart"
 

@@ -25,14 +25,8 @@ void OpenDatabaseReader(DatabaseReader& reader, const std::string& path) {
   reader.fromStart = true;
 }
 
-void ShareDatabase(DatabaseReader& reader, const DatabaseReader& opened) {
-  reader.file = opened.file;
-  reader.owner = false;
-  reader.block.resize(kBlockRecords);
-}
-
 void ReadDatabasePart(DatabaseReader& reader, std::uint64_t offset, std::uint64_t bytes) {
-  reader.fromStart = offset == 0;
+  reader.fromStart = false;
   reader.position = offset;
   reader.pending = 0;
   reader.left = bytes;

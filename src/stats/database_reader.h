@@ -19,8 +19,7 @@ namespace vintrel {
 // file layer to find in any letter case.
 std::string DatabaseName(std::string_view given);
 
-// Reads one open database, from the start or from a whole record on. Several readers may share
-// one open file, each in a thread of its own (see ReadFileOn).
+// Reads one open database, from the start or from a whole record on.
 struct DatabaseReader {
   FileId file = kNoFile;
   bool owner = false;     // the reader that opened the file, and closes it
@@ -42,10 +41,8 @@ inline constexpr std::size_t kBlockRecords = 4096;
 // missing one is a failure. It must be a regular file, opened without waiting: a FIFO would keep
 // the program waiting for a writer, a device may never end (75 for either, and for a directory).
 void OpenDatabaseReader(DatabaseReader& reader, const std::string& path);
-// A reader of a file another reader has opened.
-void ShareDatabase(DatabaseReader& reader, const DatabaseReader& opened);
-// Reading starts at `offset` (a whole number of records; 0 reads on from the start, as a pipe
-// must) and stops after `bytes`.
+// Reading starts again at `offset` (a whole number of records), read by position (a pipe
+// cannot), and stops after `bytes`.
 void ReadDatabasePart(DatabaseReader& reader, std::uint64_t offset, std::uint64_t bytes);
 // The file's length now; an import may make it longer while it is read.
 std::uint64_t DatabaseLength(const DatabaseReader& reader);

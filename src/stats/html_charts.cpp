@@ -1,6 +1,7 @@
 #include "stats/html_charts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "stats/report_texts.h"
@@ -225,6 +226,13 @@ void AppendUsersPerMonth(std::string& out, const std::vector<MonthCounts>& month
   AppendMonthFigure(out, {"users-per-month", "Distinct users per month", "Month", "Users", "Month"},
                     "users", "distinct users", months,
                     [](const MonthCounts& m) { return m.users; });
+}
+
+void AppendBytesPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
+  AppendMonthFigure(out, {"bytes-per-month", "Bytes per month", "Month", "Bytes", "Month"},
+                    "transfer", "bytes", months, [](const MonthCounts& m) {
+                      return m.bytes > 0 ? static_cast<std::uint64_t>(std::llround(m.bytes)) : 0;
+                    });
 }
 
 void AppendDayChart(std::string& out, const std::vector<DayCounts>& days) {

@@ -31,6 +31,8 @@ void AppendWeekdayChart(std::string& out, const std::array<std::uint64_t, 7>& we
 // One bar per month of one figure: the uploads, or the distinct users.
 void AppendUploadsPerMonth(std::string& out, const std::vector<MonthCounts>& months);
 void AppendUsersPerMonth(std::string& out, const std::vector<MonthCounts>& months);
+// The sizes known, in whole bytes.
+void AppendBytesPerMonth(std::string& out, const std::vector<MonthCounts>& months);
 
 // The step between the chart's grid lines: the smallest of 1, 2, 2.5 and 5 times a power of ten
 // (a whole number) that is at least a quarter of `highest`, so that one to four steps cover it.

@@ -166,6 +166,14 @@ void AppendWeekSections(std::string& out, const StatsReport& report) {
     AppendEmpty(out, Transfers(summary.kinds) == 0 ? "No records."
                                                    : "No record with a date of the board's years.");
   }
+  out += "</section>\n<section class=\"charted\"><h2>Bytes per month</h2>\n";
+  if (dated) {
+    AppendLegend(out, {{"transfer", "the sizes the log gave, records without one left out"}});
+    AppendBytesPerMonth(out, report.figures.months);
+  } else {
+    AppendEmpty(out, Transfers(summary.kinds) == 0 ? "No records."
+                                                   : "No record with a date of the board's years.");
+  }
   out += "</section>\n";
 }
 

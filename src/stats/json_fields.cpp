@@ -1,6 +1,7 @@
 #include "stats/json_fields.h"
 
 #include "stats/glyph_text.h"
+#include "stats/report_texts.h"
 
 namespace vintrel {
 
@@ -13,6 +14,11 @@ void JsonKey(std::string& out, const char* key) {
 void JsonNumber(std::string& out, const char* key, std::uint64_t value) {
   JsonKey(out, key);
   out += std::to_string(value);
+}
+
+void JsonVolume(std::string& out, const char* key, double value, bool known) {
+  JsonKey(out, key);
+  out += known ? VolumeDigits(value) : "null";
 }
 
 void JsonText(std::string& out, const char* key, const std::string& value) {

@@ -2,6 +2,7 @@
 
 #include "stats/glyph_text.h"
 #include "stats/json_fields.h"
+#include "stats/report_texts.h"
 #include "stats/stats_report.h"
 
 // The keys and their order are part of the program's interface (the manual page lists them):
@@ -92,6 +93,8 @@ std::string JsonSummary(const StatsReport& report) {
     JsonKey(out, "month");
     out += '"' + Padded(months[i].year, 4) + '-' + Padded(months[i].month, 2) + "\",";
     Kinds(out, months[i].kinds);
+    out += ',';
+    JsonVolume(out, "bytes", months[i].bytes, true);
     out += '}';
   }
   out += months.empty() ? "]" : "\n  ]";
@@ -141,6 +144,16 @@ std::string JsonSummary(const StatsReport& report) {
     out += '}';
   }
   out += months.empty() ? "]" : "\n  ]";
+  // The volume: the sizes known and their records, the average of the speeds known.
+  const VolumeCounts& volume = summary.volume;
+  out += ",\n  ";
+  JsonVolume(out, "bytes", volume.bytes, true);
+  out += ",\n  ";
+  JsonNumber(out, "records_with_size", volume.sized);
+  out += ",\n  ";
+  JsonVolume(out, "average_speed", AverageSpeed(volume.speedSum, volume.speeds), volume.speeds > 0);
+  out += ",\n  ";
+  JsonNumber(out, "records_with_speed", volume.speeds);
   out += "\n}\n";
   return out;
 }

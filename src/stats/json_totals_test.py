@@ -71,7 +71,8 @@ def main():
                      "years", "months", "hours", "top_files", "top_downloaders",
                      "top_uploaders", "outside_board_years", "outside_board_years_records",
                      "board_years", "weekdays", "weekdays_left_out", "weekday_hours",
-                     "weekday_hours_left_out", "users_per_month"]
+                     "weekday_hours_left_out", "users_per_month", "bytes", "records_with_size",
+                     "average_speed", "records_with_speed"]
         if keys != want_keys:
             fail(f"keys or their order: {keys}")
         if everything.get("records_read") != os.path.getsize(os.path.join(work, "TALVEX.DAT")) // 62:

@@ -100,7 +100,7 @@ std::string UserLedgerText(const LedgerReport& report) {
   }
   out += "   #  " + NameColumn("User", kUserKeyWidth) + AlignedRight("Uploads", 10) +
          AlignedRight("Downloads", 12) + AlignedRight("Ratio", 9) + "  First date  Last date " +
-         AlignedRight("Days", 8) + '\n';
+         AlignedRight("Days", 8) + AlignedRight("Bytes", 18) + AlignedRight("Speed", 10) + '\n';
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const UserLedgerRow& row = rows[i];
     out += AlignedRight(std::to_string(i + 1), 4) + "  " + NameColumn(row.user, kUserKeyWidth);
@@ -109,13 +109,15 @@ std::string UserLedgerText(const LedgerReport& report) {
     out += AlignedRight(ShownRatio(row.downloads, row.uploads), 9) + "  ";
     out += AlignedRight(BoardDateOrDash(row.firstDate), 10) + "  " +
            AlignedRight(BoardDateOrDash(row.lastDate), 10);
-    out += AlignedRight(GroupedCount(row.days), 8) + '\n';
+    out += AlignedRight(GroupedCount(row.days), 8) + AlignedRight(GroupedVolume(row.bytes), 18) +
+           AlignedRight(GroupedVolume(AverageSpeed(row.speedSum, row.speeds)), 10) + '\n';
   }
   return out;
 }
 
 std::string UserLedgerCsv(const LedgerReport& report) {
-  std::string out = "user,uploads,downloads,ratio,first_date,last_date,days\r\n";
+  std::string out =
+      "user,uploads,downloads,ratio,first_date,last_date,days,bytes,average_speed\r\n";
   for (const UserLedgerRow& row : UserLedger(*report.summary, report.sort, DataTop(report))) {
     AppendCsvText(out, row.user, CsvTextsOf(report));
     out += ',' + std::to_string(row.uploads) + ',' + std::to_string(row.downloads) + ',';
@@ -123,7 +125,9 @@ std::string UserLedgerCsv(const LedgerReport& report) {
     CsvDate(out, row.firstDate);
     out += ',';
     CsvDate(out, row.lastDate);
-    out += ',' + std::to_string(row.days) + "\r\n";
+    out += ',' + std::to_string(row.days) + ',' + VolumeDigits(row.bytes) + ',';
+    if (row.speeds > 0) out += VolumeDigits(AverageSpeed(row.speedSum, row.speeds));
+    out += "\r\n";
   }
   return out;
 }
@@ -151,6 +155,10 @@ std::string UserLedgerJson(const LedgerReport& report) {
     JsonDate(out, "last_date", row.lastDate);
     out += ',';
     JsonNumber(out, "days", row.days);
+    out += ',';
+    JsonVolume(out, "bytes", row.bytes, true);
+    out += ',';
+    JsonVolume(out, "average_speed", AverageSpeed(row.speedSum, row.speeds), row.speeds > 0);
     out += '}';
   }
   out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
@@ -185,7 +193,7 @@ std::string FileLedgerText(const LedgerReport& report) {
   out += "   #  " + NameColumn("File", kFileKeyWidth) + AlignedRight("Uploads", 9) +
          AlignedRight("Downloads", 11) + AlignedRight("Since upload", 14) +
          AlignedRight("Ratio", 9) + "  First upload  " + NameColumn("Uploader", kUserKeyWidth) +
-         "  Last download\n";
+         "  Last download" + AlignedRight("Bytes", 18) + '\n';
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const FileLedgerRow& row = rows[i];
     out += AlignedRight(std::to_string(i + 1), 4) + "  " + NameColumn(row.file, kFileKeyWidth);
@@ -196,7 +204,9 @@ std::string FileLedgerText(const LedgerReport& report) {
     std::string uploaded = UploadDateColumn(row);
     out += uploaded + std::string(14 - uploaded.size(), ' ');
     out += NameColumn(row.uploaded ? row.uploader : std::string("-"), kUserKeyWidth) + "  ";
-    out += BoardDateOrDash(row.lastDownloadDate) + '\n';
+    std::string last = BoardDateOrDash(row.lastDownloadDate);
+    out += last + std::string(13 - last.size(), ' ') + AlignedRight(GroupedVolume(row.bytes), 18) +
+           '\n';
   }
   return out;
 }
@@ -204,7 +214,7 @@ std::string FileLedgerText(const LedgerReport& report) {
 std::string FileLedgerCsv(const LedgerReport& report) {
   std::string out =
       "file,uploads,downloads,downloads_since_upload,ratio,first_upload_date,uploader,"
-      "last_download_date\r\n";
+      "last_download_date,bytes\r\n";
   for (const FileLedgerRow& row : FileRows(report, DataTop(report))) {
     AppendCsvText(out, row.file, CsvTextsOf(report));
     out += ',' + std::to_string(row.uploads) + ',' + std::to_string(row.downloads) + ',' +
@@ -215,7 +225,7 @@ std::string FileLedgerCsv(const LedgerReport& report) {
     AppendCsvText(out, row.uploader, CsvTextsOf(report));
     out += ',';
     CsvDate(out, row.lastDownloadDate);
-    out += "\r\n";
+    out += ',' + VolumeDigits(row.bytes) + "\r\n";
   }
   return out;
 }
@@ -255,6 +265,8 @@ std::string FileLedgerJson(const LedgerReport& report) {
     }
     out += ',';
     JsonDate(out, "last_download_date", row.lastDownloadDate);
+    out += ',';
+    JsonVolume(out, "bytes", row.bytes, true);
     out += '}';
   }
   out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";

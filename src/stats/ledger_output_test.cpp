@@ -30,14 +30,14 @@ struct Board {
 TEST(LedgerOutput, CsvTextsGuardedOrExact) {
   Board board;
   EXPECT_EQ(UserLedgerCsv(board.Report()),
-            "user,uploads,downloads,ratio,first_date,last_date,days\r\n"
-            "'=CMD|' /C CALC'!A0,1,0,0.00,2021-03-01,2021-03-01,1\r\n"
-            "AMY,0,2,,2021-03-02,2021-03-03,2\r\n");
+            "user,uploads,downloads,ratio,first_date,last_date,days,bytes,average_speed\r\n"
+            "'=CMD|' /C CALC'!A0,1,0,0.00,2021-03-01,2021-03-01,1,0,\r\n"
+            "AMY,0,2,,2021-03-02,2021-03-03,2,0,\r\n");
   EXPECT_EQ(FileLedgerCsv(board.Report(true)),
             "file,uploads,downloads,downloads_since_upload,ratio,first_upload_date,uploader,"
-            "last_download_date\r\n"
-            "-2+3.ZIP,1,1,1,1.00,2021-03-01,=CMD|' /C CALC'!A0,2021-03-02\r\n"
-            "\"B,\"\"Q\"\".ZIP\",0,1,0,,,,2021-03-03\r\n");
+            "last_download_date,bytes\r\n"
+            "-2+3.ZIP,1,1,1,1.00,2021-03-01,=CMD|' /C CALC'!A0,2021-03-02,0\r\n"
+            "\"B,\"\"Q\"\".ZIP\",0,1,0,,,,2021-03-03,0\r\n");
   EXPECT_NE(FileLedgerCsv(board.Report()).find("\r\n'-2+3.ZIP,1,1,1,1.00,2021-03-01,'=CMD"),
             std::string::npos);
 }

@@ -30,11 +30,11 @@ int CompareLatest(int a, int b) {
   return a == b ? 0 : a > b ? -1 : 1;
 }
 
-// An oldest date first; no date last.
-int CompareOldest(int a, int b) {
-  if (a == b) return 0;
-  if (a == 0 || b == 0) return a == 0 ? 1 : -1;
-  return a < b ? -1 : 1;
+// The earliest first upload first, by moment and then record number: undated ones last.
+int CompareOldest(std::uint64_t momentA, std::uint64_t recordA, std::uint64_t momentB,
+                  std::uint64_t recordB) {
+  if (momentA != momentB) return momentA < momentB ? -1 : 1;
+  return recordA == recordB ? 0 : recordA < recordB ? -1 : 1;
 }
 
 template <std::size_t Width>
@@ -45,8 +45,9 @@ bool KeyBefore(const std::array<char, Width>& a, const std::array<char, Width>& 
 // What the sorts look at, the same for a user and a file.
 struct SortFigures {
   std::uint64_t uploads, downloads;
-  int last;    // latest date
-  int oldest;  // first upload date
+  int last;                        // latest date
+  std::uint64_t oldest = 0;        // the first upload's moment
+  std::uint64_t oldestRecord = 0;  // and record number
 };
 
 template <std::size_t Width>
@@ -75,7 +76,7 @@ bool Before(LedgerSort sort, const Entry<Width>& a, const Entry<Width>& b) {
       order = CompareLatest(x.last, y.last);
       break;
     case LedgerSort::kOldest:
-      order = CompareOldest(x.oldest, y.oldest);
+      order = CompareOldest(x.oldest, x.oldestRecord, y.oldest, y.oldestRecord);
       break;
     case LedgerSort::kName:
       break;
@@ -106,7 +107,7 @@ std::vector<UserLedgerRow> UserLedger(const StatsSummary& summary, LedgerSort so
     if (counts.downloads < leastDownloads) return;
     entries.push_back({&key,
                        IndexOf(summary.users, counts),
-                       {counts.uploads, counts.downloads, counts.lastDate, 0}});
+                       {counts.uploads, counts.downloads, counts.lastDate}});
   });
   SortEntries(entries, sort, top);
   std::vector<UserLedgerRow> rows;
@@ -114,7 +115,8 @@ std::vector<UserLedgerRow> UserLedger(const StatsSummary& summary, LedgerSort so
   for (const auto& entry : entries) {
     const UserCounts& counts = summary.users.counts[entry.index];
     rows.push_back({std::string(KeyText(*entry.key)), counts.uploads, counts.downloads,
-                    counts.firstDate, counts.lastDate, counts.days});
+                    counts.firstDate, counts.lastDate, counts.days, counts.bytes, counts.speeds,
+                    counts.speedSum});
   }
   return rows;
 }
@@ -126,10 +128,10 @@ std::vector<FileLedgerRow> FileLedger(const StatsSummary& summary, LedgerSort so
   ForEachName(summary.files, [&](const FileKey& key, const FileCounts& counts) {
     bool uploaded = counts.uploader != kNoUploader;
     if (neverDownloaded && (!uploaded || counts.downloadsSinceUpload > 0)) return;
-    entries.push_back(
-        {&key,
-         IndexOf(summary.files, counts),
-         {counts.uploads, counts.downloads, counts.lastDownloadDate, counts.firstUploadDate}});
+    entries.push_back({&key,
+                       IndexOf(summary.files, counts),
+                       {counts.uploads, counts.downloads, LastDownloadDate(counts),
+                        uploaded ? counts.firstUpload : kUndated, counts.firstUploadRecord}});
   });
   SortEntries(entries, sort, top);
   // The uploaders' names, from the user table's index back to its key.
@@ -143,9 +145,9 @@ std::vector<FileLedgerRow> FileLedger(const StatsSummary& summary, LedgerSort so
     const FileCounts& counts = summary.files.counts[entry.index];
     bool uploaded = counts.uploader != kNoUploader;
     rows.push_back({std::string(KeyText(*entry.key)), counts.uploads, counts.downloads,
-                    counts.downloadsSinceUpload, uploaded, counts.firstUploadDate,
+                    counts.downloadsSinceUpload, uploaded, FirstUploadDate(counts),
                     uploaded ? std::string(KeyText(*users[counts.uploader])) : std::string(),
-                    counts.lastDownloadDate});
+                    LastDownloadDate(counts), counts.bytes});
   }
   return rows;
 }

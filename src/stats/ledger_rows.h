@@ -13,7 +13,8 @@
 namespace vintrel {
 
 // Counts and dates from the highest or latest down, names in the order of their bytes, read as
-// unsigned; ties always by name. kOldest (files only) puts the oldest first upload first.
+// unsigned; ties always by name. kOldest (files only) puts the oldest first upload first, by
+// date and time (one without a valid date last), then by record number.
 enum class LedgerSort { kDownloads, kUploads, kRatio, kLast, kName, kOldest };
 
 struct UserLedgerRow {
@@ -23,6 +24,9 @@ struct UserLedgerRow {
   int firstDate;  // DateOrder, 0 for none
   int lastDate;
   std::uint32_t days;
+  double bytes = 0;          // the known sizes added up, 0 for none
+  std::uint64_t speeds = 0;  // records with a known speed
+  double speedSum = 0;
 };
 
 struct FileLedgerRow {
@@ -34,6 +38,7 @@ struct FileLedgerRow {
   int firstUploadDate;   // 0: none, or its date is not valid
   std::string uploader;  // empty when not uploaded
   int lastDownloadDate;
+  double bytes = 0;
 };
 
 inline constexpr std::size_t kAllRows = static_cast<std::size_t>(-1);

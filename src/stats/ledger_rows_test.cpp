@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ const ModelRecord kBoard[] = {
     {"D", "DAN", "02022021", "2300", "GAME.ZIP"},
     {"D", "DAN", "13012021", "2300", "OLD.TXT"},  // no valid date
     {"U", "EVE", "02032021", "0100", "IDLE.ZIP"},
-    {"D", "CAROL", "02032021", "0200", "  GAME.ZIP"},
+    {"D", "CAROL", "02032021", "0200", "  game.zip"},  // the same file in another case
     {"D", "BOB", "02032021", "0300", "TOOL.ARJ"},
     {"X", "FAY", "02042021", "0400", "GAME.ZIP"},
 };
@@ -53,13 +54,19 @@ std::string DatabaseOf(const std::vector<ModelRecord>& model) {
   return bytes;
 }
 
-// The model counted by `threads` threads: with as many threads as records, every record is a
-// part of its own and every figure goes through the adding up of parts.
-void CountModel(const std::vector<ModelRecord>& model, int threads, StatsSummary& summary) {
+// The orders the board's records are stored in: as logged, the other way round, and shuffled
+// (a board rebuilt from several logs, or restored). Every figure is the same in each.
+enum class StoredOrder { kAsLogged, kReversed, kShuffled };
+
+void CountModel(std::vector<ModelRecord> model, StoredOrder order, StatsSummary& summary) {
+  if (order == StoredOrder::kReversed) std::reverse(model.begin(), model.end());
+  if (order == StoredOrder::kShuffled) {
+    std::vector<ModelRecord> shuffled;
+    for (std::size_t i = 0; i < model.size(); ++i) shuffled.push_back(model[i * 5 % model.size()]);
+    if (model.size() % 5 != 0) model = shuffled;
+  }
   WriteWholeFile("TALVEX.DAT", DatabaseOf(model));
-  setenv("VINTREL_STATS_THREADS", std::to_string(threads).c_str(), 1);
   CountSummary("TALVEX.DAT", RecordFilter{}, summary);
-  unsetenv("VINTREL_STATS_THREADS");
 }
 
 std::vector<std::string> UserNames(const std::vector<UserLedgerRow>& rows) {
@@ -74,7 +81,12 @@ std::vector<std::string> FileNames(const std::vector<FileLedgerRow>& rows) {
   return names;
 }
 
-class Ledgers : public ::testing::TestWithParam<int> {
+std::string OrderName(StoredOrder order) {
+  const char* const names[] = {"AsLogged", "Reversed", "Shuffled"};
+  return names[static_cast<int>(order)];
+}
+
+class Ledgers : public ::testing::TestWithParam<StoredOrder> {
  protected:
   TempDirectory directory;
 };
@@ -194,8 +206,85 @@ TEST_P(Ledgers, TheBoardsWeekAndMonths) {
   EXPECT_EQ(figures.months[1].users, 6u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, Ledgers, ::testing::Values(1, 3, 12),
-                         [](const auto& info) { return std::to_string(info.param) + "Threads"; });
+INSTANTIATE_TEST_SUITE_P(Orders, Ledgers,
+                         ::testing::Values(StoredOrder::kAsLogged, StoredOrder::kReversed,
+                                           StoredOrder::kShuffled),
+                         [](const auto& info) { return OrderName(info.param); });
+
+// A file's first upload and the downloads since it go by date and time, the order of the file
+// breaking ties only; a time that is not valid stands after every time of its date, a record
+// without a valid date after every dated one.
+TEST(LedgerMoments, FirstUploadAndDownloadsSinceByDateAndTime) {
+  struct Case {
+    const char* what;
+    std::vector<ModelRecord> board;  // all of file A.ZIP
+    std::uint64_t since;
+    const char* uploader;
+    int uploadDate;
+  } cases[] = {
+      {"a download dated before the upload, stored after it",
+       {{"U", "AMY", "01052021", "1000", "A.ZIP"}, {"D", "BOB", "01052021", "0900", "A.ZIP"}},
+       0,
+       "AMY",
+       20210105},
+      {"the same moment: the upload stored first",
+       {{"U", "AMY", "01052021", "1000", "A.ZIP"}, {"D", "BOB", "01052021", "1000", "A.ZIP"}},
+       1,
+       "AMY",
+       20210105},
+      {"the same moment: the download stored first",
+       {{"D", "BOB", "01052021", "1000", "A.ZIP"}, {"U", "AMY", "01052021", "1000", "A.ZIP"}},
+       0,
+       "AMY",
+       20210105},
+      {"an undated download stands after a dated upload",
+       {{"D", "BOB", "13052021", "1000", "A.ZIP"}, {"U", "AMY", "01052021", "1000", "A.ZIP"}},
+       1,
+       "AMY",
+       20210105},
+      {"a dated upload comes before an undated one",
+       {{"U", "CAROL", "        ", "1000", "A.ZIP"},
+        {"D", "BOB", "01072021", "1000", "A.ZIP"},
+        {"U", "AMY", "01092021", "1000", "A.ZIP"}},
+       0,
+       "AMY",
+       20210109},
+      {"only an undated upload: dated downloads stand before it, undated ones by the file",
+       {{"D", "BOB", "01072021", "1000", "A.ZIP"},
+        {"D", "BOB", "00000000", "1000", "A.ZIP"},
+        {"U", "CAROL", "        ", "1000", "A.ZIP"},
+        {"D", "DAN", "99999999", "1000", "A.ZIP"}},
+       1,
+       "CAROL",
+       0},
+      {"a time that is not valid stands after every time of its date",
+       {{"U", "AMY", "01052021", "25:0", "A.ZIP"}, {"D", "BOB", "01052021", "2359", "A.ZIP"}},
+       0,
+       "AMY",
+       20210105},
+      {"an earlier upload stored after downloads that stand after it",
+       {{"U", "AMY", "01102021", "1000", "A.ZIP"},
+        {"D", "BOB", "01082021", "1000", "A.ZIP"},
+        {"D", "BOB", "01122021", "1000", "A.ZIP"},
+        {"D", "BOB", "01032021", "1000", "A.ZIP"},
+        {"U", "EVE", "01052021", "1000", "A.ZIP"}},
+       2,
+       "EVE",
+       20210105},
+  };
+  TempDirectory directory;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile("TALVEX.DAT", DatabaseOf(c.board));
+    StatsSummary summary;
+    CountSummary("TALVEX.DAT", RecordFilter{}, summary);
+    std::vector<FileLedgerRow> rows = FileLedger(summary, LedgerSort::kName, kAllRows, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].downloadsSinceUpload, c.since);
+    EXPECT_EQ(rows[0].uploader, c.uploader);
+    EXPECT_EQ(rows[0].firstUploadDate, c.uploadDate);
+  }
+}
 
 // A stray date outside the board's years is no date of the week, of a day or of the ledgers.
 TEST(LedgerDates, OutsideTheBoardsYearsLeftOut) {

@@ -11,7 +11,7 @@
 
 // Users and files are counted and filtered by the keys of the one name rule
 // (database/name_rule.h): a user name with a to z upper-cased, its blanks as stored; a file
-// name moved left past its leading blanks, its case kept. Keys keep the field's width, so they
+// name moved left past its leading blanks, a to z upper-cased. Keys keep the field's width, so they
 // compare and hash as fixed-size blocks.
 
 namespace vintrel {
@@ -28,8 +28,11 @@ inline void MakeUserKey(const TransferRecord& record, UserKey& key) {
 
 inline void MakeFileKey(const TransferRecord& record, FileKey& key) {
   const char* stored = record.bytes.data() + kFileNameField.offset;
-  if (stored[0] != ' ') {  // nearly every name: a copy of fixed size, no call
-    std::memcpy(key.data(), stored, kFileKeyWidth);
+  if (stored[0] != ' ') {  // nearly every name: two overlapping words, no call
+    std::uint64_t head = UpperLettersOf(WordAt(stored));
+    std::uint64_t tail = UpperLettersOf(WordAt(stored + kFileKeyWidth - 8));
+    std::memcpy(key.data(), &head, 8);
+    std::memcpy(key.data() + kFileKeyWidth - 8, &tail, 8);
     return;
   }
   FileKeyOfStored(stored, key);
@@ -67,10 +70,10 @@ inline std::uint32_t MakeHashedFileKey(const TransferRecord& record, FileKey& ke
     MakeFileKey(record, key);
     return KeyHash(key);
   }
-  std::uint64_t head, tail;
-  std::memcpy(&head, stored, 8);
-  std::memcpy(&tail, stored + kFileKeyWidth - 8, 8);
-  std::memcpy(key.data(), stored, kFileKeyWidth);
+  std::uint64_t head = UpperLettersOf(WordAt(stored));
+  std::uint64_t tail = UpperLettersOf(WordAt(stored + kFileKeyWidth - 8));
+  std::memcpy(key.data(), &head, 8);
+  std::memcpy(key.data() + kFileKeyWidth - 8, &tail, 8);
   KeyHasher<kFileKeyWidth> hasher;
   hasher.Mix(head);
   hasher.Mix(tail);

@@ -48,19 +48,19 @@ TEST(NameKeys, HashedUserKeyUpperCasesEveryByteAsStored) {
 }
 
 // File names as stored, with and without leading blanks: the key drops the leading blanks,
-// keeps the case, pads on the right; the hash is KeyHash of that key.
-TEST(NameKeys, HashedFileKeyDropsLeadingBlanksOnly) {
+// upper-cases a to z, pads on the right; the hash is KeyHash of that key.
+TEST(NameKeys, HashedFileKeyDropsLeadingBlanksAndFoldsCase) {
   struct Case {
     std::string stored;  // the field's 12 bytes
     std::string key;
   } cases[] = {
       {"QTTA0J.ARJ  ", "QTTA0J.ARJ  "},
-      {"abcdefgh.zip", "abcdefgh.zip"},
-      {" foo.Zip    ", "foo.Zip     "},
+      {"abcdefgh.zip", "ABCDEFGH.ZIP"},
+      {" foo.Zip    ", "FOO.ZIP     "},
       {"      A.TXT ", "A.TXT       "},
-      {"           x", "x           "},
+      {"           x", "X           "},
       {"            ", "            "},
-      {"\xe1\x80 a b.c   d", "\xe1\x80 a b.c   d"},
+      {"\xe1\x80 a b.c   d", "\xe1\x80 A B.C   D"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.stored.size(), kFileKeyWidth);

@@ -32,7 +32,9 @@ TEST(RecordFilter, SelectsAsTheReportsMatch) {
        false},
       {{"--file", " foo.zip "}, Record("U", "X", "03152021", "FOO.ZIP"), true},
       {{"--file", "FOO.ZIP"}, Record("U", "X", "03152021", "  FOO.ZIP"), true},
-      {{"--file", "FOO.ZIP"}, Record("U", "X", "03152021", "foo.zip"), false},
+      // Letter case folded on both sides, as for users: one file in either case.
+      {{"--file", "FOO.ZIP"}, Record("U", "X", "03152021", "foo.zip"), true},
+      {{"--file", "foo.zip"}, Record("U", "X", "03152021", "Foo.Zip"), true},
       {{"--file", "FOO"}, Record("U", "X", "03152021", "FOO.ZIP"), false},
       {{"--kind", "u"}, Record("U", "X", "03152021", "A"), true},
       {{"--kind", "U"}, Record("u", "X", "03152021", "A"), false},

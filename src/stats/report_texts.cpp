@@ -1,6 +1,7 @@
 #include "stats/report_texts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "stats/stored_date.h"
@@ -13,6 +14,24 @@ std::string GroupedCount(std::uint64_t count) {
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
     grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string VolumeDigits(double value) {
+  char digits[400];  // a float's largest value, times any count, is below 10^60
+  auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  return std::string(digits, result.ptr);
+}
+
+std::string GroupedVolume(double value) {
+  if (!(value > 0)) return "-";
+  char digits[400];
+  auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
+  std::string whole(digits, result.ptr), grouped;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+    grouped += whole[i];
   }
   return grouped;
 }
@@ -42,6 +61,12 @@ std::vector<LabelledFigure> SummaryFigures(const StatsSummary& summary) {
       {"Outside board's years", GroupedCount(summary.outsideYears)},
       {"Records read", GroupedCount(summary.recordsRead)},
       {"Partial record bytes", GroupedCount(summary.partialBytes)},
+      // The log's sizes and speeds; a record without one (a zero) counts as unknown.
+      {"Bytes", GroupedVolume(summary.volume.bytes)},
+      {"Records with a size", GroupedCount(summary.volume.sized)},
+      {"Average speed",
+       GroupedVolume(AverageSpeed(summary.volume.speedSum, summary.volume.speeds))},
+      {"Records with a speed", GroupedCount(summary.volume.speeds)},
   };
   // Where to look for the stray dates, right after their count.
   if (summary.outsideYears > 0) {

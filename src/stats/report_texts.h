@@ -15,6 +15,18 @@ namespace vintrel {
 // A count with its thousands grouped by commas: 1,234,567.
 std::string GroupedCount(std::uint64_t count);
 
+// A sum of sizes or speeds as a whole number (rounded), grouped the same way; "-" for none.
+std::string GroupedVolume(double value);
+
+// The digits of a sum of sizes or speeds exactly as added up, for CSV and JSON: 1234567 or
+// 2.5, never an exponent.
+std::string VolumeDigits(double value);
+
+// The average of `count` speeds adding up to `sum`; 0 for none.
+inline double AverageSpeed(double sum, std::uint64_t count) {
+  return count == 0 ? 0 : sum / static_cast<double>(count);
+}
+
 // The figures of the summary, labelled, in the order every output shows them.
 struct LabelledFigure {
   const char* label;

@@ -44,7 +44,8 @@ StatsFigures FiguresOf(const StatsSummary& summary, std::size_t topCount) {
     int last = MonthSlotOf(summary.lastDate);
     for (int slot = first; slot <= last; ++slot) {
       const KindCounts& kinds = summary.months[slot];
-      figures.months.push_back({slot / 12, slot % 12 + 1, kinds, summary.monthUsers[slot]});
+      figures.months.push_back(
+          {slot / 12, slot % 12 + 1, kinds, summary.monthUsers[slot], summary.monthBytes[slot]});
       if (Transfers(kinds) == 0) continue;
       if (figures.years.empty() || figures.years.back().year != slot / 12)
         figures.years.push_back({slot / 12, {}});

@@ -27,6 +27,7 @@ struct MonthCounts {
   int month;
   KindCounts kinds;
   std::uint64_t users = 0;  // distinct users with a record in the month
+  double bytes = 0;         // the sizes known
 };
 
 struct DayCounts {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "stats/html_charts.h"
 #include "stats/stats_report.h"
 #include "testing/stored_record.h"
@@ -97,7 +99,7 @@ TEST(StatsFigures, EmptySelectionHasNoSpan) {
   for (std::size_t at = page.find("No records."); at != std::string::npos;
        at = page.find("No records.", at + 1))
     ++said;
-  EXPECT_EQ(said, 7u) << page;  // six charts and the files
+  EXPECT_EQ(said, 8u) << page;  // seven charts and the files
   for (const char* absent : {"<svg", "class=\"legend\"", "<table", "<details"})
     EXPECT_EQ(page.find(absent), std::string::npos) << absent;
 }
@@ -122,10 +124,10 @@ TEST(StatsFigures, NamesEscapedInJsonAndHtml) {
   StatsReport report{"TALVEX.DAT", {}, &f.summary, FiguresOf(f.summary, 20)};
   std::string json = JsonSummary(report);
   EXPECT_NE(json.find(R"("user":"A\"B\\C☺←<I>&")"), std::string::npos) << json;
-  EXPECT_NE(json.find(R"("file":"<b>⌂.ZIP")"), std::string::npos);
+  EXPECT_NE(json.find(R"("file":"<B>⌂.ZIP")"), std::string::npos);  // by its key, as users
   std::string page = HtmlPage(report);
   EXPECT_NE(page.find("A&quot;B\\C☺←&lt;I&gt;&amp;"), std::string::npos);
-  EXPECT_NE(page.find("&lt;b&gt;⌂.ZIP"), std::string::npos);
+  EXPECT_NE(page.find("&lt;B&gt;⌂.ZIP"), std::string::npos);
   for (const std::string* text : {&json, &page}) {
     for (char c : *text) {
       unsigned char byte = static_cast<unsigned char>(c);
@@ -164,6 +166,49 @@ TEST(StatsFigures, DaysOfAShortSpan) {
     EXPECT_EQ(total, 4u);
     EXPECT_EQ(leapDay, 1u);
   }
+}
+
+// The seventh and eighth numbers of the log, sizes and speeds: a zero (the import's "no number")
+// and values no size or speed can be count as unknown; the sums keep what a float would lose.
+TEST(StatsFigures, VolumeKnownOnlyWhereTheLogGaveIt) {
+  Fixture f;
+  auto with = [](float size, float speed) {
+    TransferRecord record = Record("D", "AMY", "03012021", "1000", "A.ZIP");
+    SetNumberField(record, kExtraNumber1Field, size);
+    SetNumberField(record, kExtraNumber2Field, speed);
+    return record;
+  };
+  f.Add(with(16777216.0f, 2400.0f));  // 2^24: one more is past a float's whole numbers
+  f.Add(with(1.0f, 0.0f), 3);
+  for (float unknown :
+       {-5.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    f.Add(with(unknown, unknown));
+  const VolumeCounts& volume = f.summary.volume;
+  EXPECT_EQ(volume.bytes, 16777219.0);
+  EXPECT_EQ(volume.sized, 4u);
+  EXPECT_EQ(volume.speeds, 1u);
+  StatsReport report{"TALVEX.DAT", {}, &f.summary, FiguresOf(f.summary, 10)};
+  ASSERT_EQ(report.figures.months.size(), 1u);
+  EXPECT_EQ(report.figures.months[0].bytes, 16777219.0);
+  std::string text = TextSummary(report);
+  EXPECT_NE(text.find("Bytes                     16,777,219\n"
+                      "Records with a size                4\n"
+                      "Average speed                  2,400\n"
+                      "Records with a speed               1\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Bytes per month\n  2021-03          16,777,219\n"), std::string::npos);
+  std::string json = JsonSummary(report);
+  EXPECT_NE(json.find("\"bytes\":16777219,\n  \"records_with_size\":4,\n  "
+                      "\"average_speed\":2400,\n  \"records_with_speed\":1\n}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(HtmlPage(report).find("<dt>Bytes</dt><dd>16,777,219</dd>"), std::string::npos);
+  Fixture none;
+  none.Add(with(0.0f, 0.0f));
+  StatsReport unknown{"TALVEX.DAT", {}, &none.summary, FiguresOf(none.summary, 10)};
+  EXPECT_NE(TextSummary(unknown).find("Bytes                              -\n"), std::string::npos);
+  EXPECT_NE(JsonSummary(unknown).find("\"average_speed\":null"), std::string::npos);
 }
 
 }  // namespace

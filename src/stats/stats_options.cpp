@@ -34,23 +34,25 @@ const char* const kStatsHelp =
     "  --kind U|D         only uploads or only downloads\n"
     "\n"
     "  --users            the user ledger: uploads, downloads, ratio, first and last date,\n"
-    "                     days with a transfer, one row per user\n"
+    "                     days with a transfer, bytes, average speed, one row per user\n"
     "                       vintrel-stats --users --sort ratio --top 20\n"
     "  --files            the file ledger: uploads, downloads, downloads since the first\n"
-    "                     upload, its date and uploader, the last download\n"
+    "                     upload (by date and time), its date and uploader, the last\n"
+    "                     download, bytes\n"
     "                       vintrel-stats --files --csv >files.csv\n"
     "  --never-downloaded the uploaded files nobody downloaded since, oldest first\n"
     "                       vintrel-stats --never-downloaded --to 12-31-2024\n"
     "  --sort KEY         a ledger's order: uploads, downloads (the default), ratio, last, name\n"
-    "  --top N            a ledger's first N rows (default 50 as text, all in CSV and JSON)\n"
-    "  --check            the store's health: faulty records by kind and number; exit status 1\n"
-    "                     when it finds any, 0 when none\n"
+    "  --top N            a ledger's first N rows, any N from 1 (default 50 as text, all in CSV\n"
+    "                     and JSON)\n"
+    "  --check            the store's health: faulty records by kind and number, and those\n"
+    "                     dated before the record before; exit status 1 when it finds a\n"
+    "                     fault, 0 when none\n"
     "                       vintrel-stats --check || echo 'TALVEX.DAT needs a look'\n"
     "\n"
     "  --help, -h         this help\n"
     "  --version          the version\n"
     "\n"
-    "VINTREL_STATS_THREADS (1 to 64) sets how many threads count a large database.\n"
     "more: man vintrel-stats\n";
 
 std::string StatsVersionText() {
@@ -88,12 +90,16 @@ LedgerSort SortOf(std::string_view value) {
                     "--sort " + std::string(value) + ": uploads, downloads, ratio, last or name");
 }
 
+// Any number of rows: one beyond what the machine can count is as many as there are.
 std::size_t TopOf(std::string_view value) {
+  constexpr std::size_t kMost = static_cast<std::size_t>(-1);
   std::size_t top = 0;
-  bool number = !value.empty() && value.size() <= 9;
+  bool number = !value.empty();
   for (char c : value) {
     number = number && c >= '0' && c <= '9';
-    if (number) top = top * 10 + static_cast<std::size_t>(c - '0');
+    if (!number) break;
+    std::size_t digit = static_cast<std::size_t>(c - '0');
+    top = top > (kMost - digit) / 10 ? kMost : top * 10 + digit;
   }
   if (!number || top == 0)
     RaiseStatsFailure(kBadArgument, "--top " + std::string(value) + ": a number of rows from 1");

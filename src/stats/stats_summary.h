@@ -11,27 +11,43 @@
 #include "stats/name_keys.h"
 #include "stats/name_table.h"
 #include "stats/stored_date.h"
+#include "stats/user_month_days.h"
 
 // The counts of one pass over the selected records: counted in summary_counting.cpp, the counts
 // of two parts added up in summary_merge.cpp.
 
 namespace vintrel {
 
-// The counters of a name are 32 bytes, aligned, so that a lookup's one fetch brings all of them
-// (counts of 32 bits: a name would need more transfers than a 266 GB database holds records).
+// The counters of a name fill one aligned cache line, so that a lookup's one fetch brings all of
+// them (counts of 32 bits: a name would need more transfers than a 266 GB database holds records).
 //
+// Where a record stands in time, for the figures that go by it whatever order the file holds the
+// records in: its date and minute of the day. A time that is not valid stands after every time of
+// its date, and a record without a valid date of the board's years after every dated one
+// (kUndated); records of one moment keep the order of the file.
+inline constexpr std::uint64_t kUndated = UINT64_MAX;
+
+inline std::uint64_t MomentOf(int order, int minute) {
+  if (order == 0) return kUndated;
+  return static_cast<std::uint64_t>(order) * 1441 +
+         static_cast<std::uint64_t>(minute < 0 ? 1440 : minute);
+}
+
+inline int DateOfMoment(std::uint64_t moment) {
+  return moment == kUndated ? 0 : static_cast<int>(moment / 1441);
+}
+
 // A user's counters, which the user ledger is made from. Dates are DateOrders, 0 while none.
-struct alignas(32) UserCounts {
+struct alignas(64) UserCounts {
   std::uint32_t downloads = 0;
   std::uint32_t uploads = 0;
   int firstDate = 0;  // the earliest and latest valid date
   int lastDate = 0;
-  // Days with a transfer: a day counts when the user's record before (in the order of the file)
-  // had another valid date, so records in the order the board logged them count each day once;
-  // the user's months are counted in the same way.
-  std::uint32_t days = 0;
-  int previousDate = 0;  // the valid date of the user's latest record so far
-  int firstSeen = 0;     // the valid date of the user's first record, where a part begins
+  std::uint32_t days = 0;    // distinct dates with a transfer (the summary's userDays)
+  int previousDate = 0;      // the date of the user's latest record so far: marked already
+  std::uint32_t speeds = 0;  // records with a known speed
+  double bytes = 0;          // the sizes known, added up
+  double speedSum = 0;
 };
 
 inline constexpr std::uint32_t kNoUploader = UINT32_MAX;
@@ -46,21 +62,49 @@ inline std::uint64_t Transfers(const KindCounts& counts) {
   return counts.downloads + counts.uploads + counts.neither;
 }
 
-// A file's counters, which the file ledger is made from. "First upload" is the file's first
-// upload in the order of the file, the order the board logged the transfers in.
-struct alignas(32) FileCounts {
+// A file's counters, which the file ledger is made from. Its first upload is the earliest by
+// moment; a download counts since it when it stands after it.
+struct alignas(64) FileCounts {
   std::uint32_t downloads = 0;
   std::uint32_t uploads = 0;
   std::uint32_t neither = 0;
-  std::uint32_t downloadsSinceUpload = 0;  // downloads after the first upload
-  int firstUploadDate = 0;                 // its date, 0 when the date is not valid
-  int lastDownloadDate = 0;                // the latest valid date of a download
-  std::uint32_t uploader = kNoUploader;    // the first upload's user, an index of `users`
+  std::uint32_t downloadsSinceUpload = 0;
+  std::uint32_t uploader = kNoUploader;  // the first upload's user, an index of `users`
+  std::uint32_t undatedDownloads = 0;    // downloads of no moment, which stand after any upload
+  // An earlier upload came after downloads that stand after it: the downloads since the upload
+  // are counted again in a second pass.
+  bool recount = false;
+  std::uint64_t firstUpload = 0;        // its moment, while `uploader` is set
+  std::uint64_t firstUploadRecord = 0;  // and its record number
+  std::uint64_t lastDownload = 0;       // the latest moment of a dated download, 0 for none
+  double bytes = 0;                     // the sizes known, added up
 };
+
+inline int FirstUploadDate(const FileCounts& file) {
+  return file.uploader == kNoUploader ? 0 : DateOfMoment(file.firstUpload);
+}
+
+inline int LastDownloadDate(const FileCounts& file) {
+  return DateOfMoment(file.lastDownload);
+}
 
 inline KindCounts KindsOf(const FileCounts& file) {
   return {file.downloads, file.uploads, file.neither};
 }
+
+// The seventh and eighth numbers of a log line: on a board's log the file's size in bytes and the
+// line's speed. Zero, which the import stores for a field without a number, means unknown, and so
+// does a value no size or speed can be (negative, infinite, not a number).
+inline bool KnownVolume(float value) {
+  return value > 0 && value <= 3.4e38f;
+}
+
+struct VolumeCounts {
+  double bytes = 0;         // exact for whole sizes to 2^53, far beyond a float's 2^24
+  std::uint64_t sized = 0;  // records with a known size
+  double speedSum = 0;
+  std::uint64_t speeds = 0;  // records with a known speed
+};
 
 inline constexpr int kYearCount = 10000;
 
@@ -116,10 +160,13 @@ struct StatsSummary {
   std::array<std::uint64_t, 7> weekdaysWithoutTime{};
   NameTable<kUserKeyWidth, UserCounts> users;
   NameTable<kFileKeyWidth, FileCounts> files;
-  // The distinct users of each month slot: a user counts in a month where the user's record
-  // before had a date of another month, the same rule as the days with a transfer.
+  UserMonthDays userDays;  // the days of every user, as a set
+  // The distinct users of each month slot: the entries of userDays of that month.
   std::vector<std::uint32_t> monthUsers = std::vector<std::uint32_t>(kMonthSlots);
-  DateMemo dateMemo;  // state of the pass, not a figure
+  VolumeCounts volume;
+  std::vector<double> monthBytes = std::vector<double>(kMonthSlots);  // 1 MB
+  bool recount = false;  // some file's downloads since its upload are to be counted again
+  DateMemo dateMemo;     // state of the pass, not a figure
   // Where record numbers count from: the block being counted, and its first record's number.
   const TransferRecord* numberedBlock = nullptr;
   std::uint64_t numberedFrom = 1;
@@ -161,9 +208,9 @@ inline std::uint64_t WeekHoursLeftOut(const StatsSummary& summary) {
 void CountRecords(StatsSummary& summary, const TransferRecord* records, std::size_t count);
 void CountRecords(StatsSummary& summary, const TransferRecord* const* records, std::size_t count);
 
-// Adds the counts of `part`, counted over the records that follow those of `summary` in the file,
-// to `summary`: as if one pass had counted both. The records read and the partial bytes are the
-// caller's to add.
-void MergeSummary(StatsSummary& summary, const StatsSummary& part);
+// Counts the downloads since the first upload again for the files marked to be, over the same
+// records as the pass, numbered the same way; once the pass is over.
+void RecountSinceUpload(StatsSummary& summary, const TransferRecord* const* records,
+                        std::size_t count);
 
 }  // namespace vintrel

@@ -40,11 +40,17 @@ struct StoreCheck {
   int firstYear = 0;  // the board's years
   int lastYear = 0;
   std::array<FaultList, kStoreFaults> faults;
+  // Not a fault, the board's order: records dated before the record before them (both with a
+  // valid date; the times count where both are valid). A board rebuilt from several logs, or
+  // restored, or whose clock was wrong for a while, has them.
+  FaultList datedBeforePrevious;
   // State of the pass.
   TransferRecord previous;
   bool havePrevious = false;
   std::uint64_t previousDate = 0;  // the stored bytes of the last date checked, and its verdict
   int previousDateFault = -1;      // -1: none checked yet; kStoreFaults: sound
+  int previousOrder = 0;           // its DateOrder, 0 when not valid
+  int previousMinute = -1;         // the time of the record before, -1 when not valid
 };
 
 // Checks `count` records that follow those checked before.
@@ -53,6 +59,7 @@ void CheckRecords(StoreCheck& check, const TransferRecord* records, std::size_t 
 // The whole file at `path`.
 StoreCheck CheckStore(const std::string& path);
 
+// No fault of any kind; records out of date order are none.
 bool StoreIsSound(const StoreCheck& check);
 
 std::string StoreCheckText(const std::string& database, const StoreCheck& check);

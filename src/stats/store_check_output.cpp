@@ -58,6 +58,10 @@ std::string StoreCheckText(const std::string& database, const StoreCheck& check)
     ++kinds;
     RecordLines(out, list);
   }
+  // The board's order, not a fault.
+  out += "\nDated before the record before  " +
+         AlignedRight(GroupedCount(check.datedBeforePrevious.count), 12) + '\n';
+  if (check.datedBeforePrevious.count > 0) RecordLines(out, check.datedBeforePrevious);
   out += '\n';
   out += kinds == 0 ? std::string("No fault found.\n")
                     : "Faults of " + std::to_string(kinds) + (kinds == 1 ? " kind" : " kinds") +
@@ -95,7 +99,14 @@ std::string StoreCheckJson(const std::string& database, const StoreCheck& check)
     }
     out += "]}";
   }
-  out += "\n  ]\n}\n";
+  out += "\n  ],\n  \"dated_before_previous\":{";
+  JsonNumber(out, "count", check.datedBeforePrevious.count);
+  out += ",\"records\":[";
+  for (std::size_t i = 0; i < check.datedBeforePrevious.records.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(check.datedBeforePrevious.records[i]);
+  }
+  out += "]}\n}\n";
   return out;
 }
 

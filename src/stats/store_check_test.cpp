@@ -46,6 +46,8 @@ TEST_F(CheckFixture, ACleanBaseIsSound) {
   StoreCheck check = CheckStore("TALVEX.DAT");
   EXPECT_TRUE(StoreIsSound(check));
   EXPECT_EQ(check.records, 4u);
+  // BOB's record is dated before the one before it: the board's order, no fault.
+  EXPECT_EQ(check.datedBeforePrevious.records, std::vector<std::uint64_t>{4});
   EXPECT_EQ(RunCheck({"--check"}), 0);
   EXPECT_EQ(RunCheck({"--check", "--json"}), 0);
   WriteWholeFile("TALVEX.DAT", "");
@@ -95,6 +97,35 @@ TEST_F(CheckFixture, EachKindOfFaultIsListed) {
     EXPECT_EQ(RunCheck({"--check"}), 1);
     EXPECT_EQ(RunCheck({"--check", "--json"}), 1);
   }
+}
+
+// A record dated before the record before it, by date and then time, where both are valid.
+TEST_F(CheckFixture, RecordsDatedBeforeTheRecordBefore) {
+  auto at = [](const char* date, const char* time) {
+    return StoredRecord("D", date, date, time, "A.ZIP", "ZAQ");
+  };
+  const std::vector<TransferRecord> records = {
+      at("03152021", "1405"), at("03142021", "1405"),  // 2: an earlier date
+      at("03142021", "1300"),                          // 3: the same date, an earlier time
+      at("03142021", "2400"),                          // no valid time: not compared
+      at("03142021", "1200"),                          // nor with one that has none
+      at("13012021", "1000"),                          // no valid date
+      at("01012020", "1000"),                          // nor after one
+      at("01012020", "1000"),                          // the same moment is in order
+      TransferRecord{},                                // all zero bytes: no date
+      at("01011999", "1000"), at("01011998", "1000"),  // 11
+  };
+  WriteWholeFile("TALVEX.DAT", Bytes(records));
+  StoreCheck check = CheckStore("TALVEX.DAT");
+  EXPECT_EQ(check.datedBeforePrevious.count, 3u);
+  EXPECT_EQ(check.datedBeforePrevious.records, (std::vector<std::uint64_t>{2, 3, 11}));
+  std::string text = StoreCheckText("TALVEX.DAT", check);
+  EXPECT_NE(text.find("Dated before the record before             3\n    records 2, 3, 11\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(StoreCheckJson("TALVEX.DAT", check)
+                .find("\"dated_before_previous\":{\"count\":3,\"records\":[2,3,11]}"),
+            std::string::npos);
 }
 
 // Only the first 20 of a kind are listed; all are counted.

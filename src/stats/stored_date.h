@@ -67,12 +67,19 @@ inline int Weekday(const CalendarDate& date) {
   return static_cast<int>((DayNumber(date) + 2) % 7);
 }
 
-// The hour of a stored HHMM time, or -1 when it is no time of day 00:00 to 23:59.
-inline int StoredHour(std::string_view stored) {
+// The minute of the day (0 to 1439) of a stored HHMM time, or -1 when it is no time of day 00:00
+// to 23:59.
+inline int StoredMinute(std::string_view stored) {
   if (stored.size() != 4) return -1;
   int hour = TwoDigits(stored.data());
   int minute = TwoDigits(stored.data() + 2);
-  return hour < 0 || hour > 23 || minute < 0 || minute > 59 ? -1 : hour;
+  return hour < 0 || hour > 23 || minute < 0 || minute > 59 ? -1 : hour * 60 + minute;
+}
+
+// Its hour, or -1.
+inline int StoredHour(std::string_view stored) {
+  int minute = StoredMinute(stored);
+  return minute < 0 ? -1 : minute / 60;
 }
 
 // The board's years: a valid date outside them (a year 0000 or 9999 a broken log line left) is

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/transfer_record.h"
 #include "stats/stats_summary.h"
 
 // Records are counted a group at a time: first the parts that need no table, with the slots of
@@ -33,7 +34,8 @@ void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
 // The date, the time and the kind, which need no name table; returns the record's DateOrder, 0
 // when its date is not valid or lies outside the board's years.
 [[gnu::always_inline]] inline int CountPlainFields(StatsSummary& summary,
-                                                   const TransferRecord& record, char kind) {
+                                                   const TransferRecord& record, char kind,
+                                                   int& minute) {
   CountKind(summary.kinds, kind);
   DateMemo& memo = summary.dateMemo;
   std::uint64_t stored;
@@ -60,7 +62,8 @@ void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
       NoteOutsideYears(summary, record);
     }
   }
-  int hour = StoredHour(Field(record, kTimeField));
+  minute = StoredMinute(Field(record, kTimeField));
+  int hour = minute < 0 ? -1 : minute / 60;
   bool dated = memo.order != 0 && memo.monthSlot >= 0;
   if (hour >= 0) {
     ++summary.hours[hour];
@@ -72,33 +75,77 @@ void NoteOutsideYears(StatsSummary& summary, const TransferRecord& record) {
   return memo.monthSlot >= 0 ? memo.order : 0;
 }
 
-// A user's record of a valid date. Records mostly come in time order, so most repeat the date of
-// the user's record before and change nothing.
-// Mostly without a branch, as whether a user's date changes is as hard to foresee as the kind.
-void CountUserDate(StatsSummary& summary, UserCounts& user, int order) {
-  user.days += order != user.previousDate;
-  user.firstSeen = user.firstSeen != 0 ? user.firstSeen : order;
+// A user's record of a valid date. Most records repeat the date of the user's record before,
+// which is marked already; any other date is marked in the set of the user's days.
+void CountUserDate(StatsSummary& summary, UserCounts& user, std::uint32_t index, int order) {
   user.firstDate = user.firstDate != 0 && user.firstDate < order ? user.firstDate : order;
   user.lastDate = std::max(user.lastDate, order);
-  // A user's next record is seldom in another month: a branch the processor foresees.
-  if (order / 100 != user.previousDate / 100) ++summary.monthUsers[MonthSlotOf(order)];
+  if (order == user.previousDate) return;
   user.previousDate = order;
+  int month = MonthSlotOf(order);
+  NewMarks marks = MarkUserDay(summary.userDays, index, month, order % 100);
+  user.days += marks.day;
+  summary.monthUsers[month] += marks.month;
 }
 
-void CountFile(FileCounts& file, char kind, std::uint32_t user, int order) {
+// An upload that stands before the file's first upload so far takes its place. The downloads
+// seen before it that stand after it are then known only when none of them is dated after it.
+void TakeFirstUpload(StatsSummary& summary, FileCounts& file, std::uint32_t user,
+                     std::uint64_t moment, std::uint64_t number) {
+  bool first = file.uploader == kNoUploader;
+  if (!first && moment >= file.firstUpload) return;
+  file.uploader = user;
+  file.firstUpload = moment;
+  file.firstUploadRecord = number;
+  if (file.lastDownload > moment && file.lastDownload != 0) {
+    file.recount = true;
+    summary.recount = true;
+  }
+  // Downloads of no moment stand after a dated upload, and before an undated one when they come
+  // before it in the file.
+  file.downloadsSinceUpload = moment == kUndated ? 0 : file.undatedDownloads;
+}
+
+void CountFile(StatsSummary& summary, FileCounts& file, char kind, std::uint32_t user,
+               std::uint64_t moment, std::uint64_t number) {
   bool download = kind == 'D';
   bool upload = kind == 'U';
   file.downloads += download;
   file.uploads += upload;
   file.neither += !download && !upload;
-  bool uploaded = file.uploader != kNoUploader;
-  file.downloadsSinceUpload += download && uploaded;
-  int latest = std::max(file.lastDownloadDate, order);
-  file.lastDownloadDate = download ? latest : file.lastDownloadDate;
-  if (upload && !uploaded) [[unlikely]] {
-    file.uploader = user;
-    file.firstUploadDate = order;
+  if (download) {
+    // A later record of the same moment stands after the upload.
+    file.downloadsSinceUpload += file.uploader != kNoUploader && moment >= file.firstUpload;
+    if (moment == kUndated)
+      ++file.undatedDownloads;
+    else
+      file.lastDownload = std::max(file.lastDownload, moment);
   }
+  if (upload) [[unlikely]]
+    TakeFirstUpload(summary, file, user, moment, number);
+}
+
+void CountVolume(StatsSummary& summary, UserCounts& user, FileCounts& file,
+                 const TransferRecord& record, int order) {
+  float size = NumberField(record, kExtraNumber1Field);
+  float speed = NumberField(record, kExtraNumber2Field);
+  if (KnownVolume(size)) [[likely]] {
+    summary.volume.bytes += size;
+    ++summary.volume.sized;
+    user.bytes += size;
+    file.bytes += size;
+    if (order != 0) summary.monthBytes[MonthSlotOf(order)] += size;
+  }
+  if (KnownVolume(speed)) [[likely]] {
+    summary.volume.speedSum += speed;
+    ++summary.volume.speeds;
+    user.speedSum += speed;
+    ++user.speeds;
+  }
+}
+
+std::uint64_t RecordNumber(const StatsSummary& summary, const TransferRecord* record) {
+  return summary.numberedFrom + static_cast<std::uint64_t>(record - summary.numberedBlock);
 }
 
 void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std::size_t count) {
@@ -110,8 +157,10 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     PrefetchSlot(summary.files, keys.fileHashes[i]);
   }
   int dates[kGroupRecords];
+  int minutes[kGroupRecords];
   for (std::size_t i = 0; i < count; ++i)
-    dates[i] = CountPlainFields(summary, *records[i], records[i]->bytes[kKindField.offset]);
+    dates[i] =
+        CountPlainFields(summary, *records[i], records[i]->bytes[kKindField.offset], minutes[i]);
   // The lookups, each fetching the counters it found for the last loop.
   std::uint32_t userEntries[kGroupRecords];
   std::uint32_t fileEntries[kGroupRecords];
@@ -124,10 +173,13 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
   for (std::size_t i = 0; i < count; ++i) {
     char kind = records[i]->bytes[kKindField.offset];
     UserCounts& user = summary.users.counts[userEntries[i]];
+    FileCounts& file = summary.files.counts[fileEntries[i]];
     if (kind == 'D') ++user.downloads;
     if (kind == 'U') ++user.uploads;
-    if (dates[i] != 0) CountUserDate(summary, user, dates[i]);
-    CountFile(summary.files.counts[fileEntries[i]], kind, userEntries[i], dates[i]);
+    if (dates[i] != 0) CountUserDate(summary, user, userEntries[i], dates[i]);
+    CountFile(summary, file, kind, userEntries[i], MomentOf(dates[i], minutes[i]),
+              RecordNumber(summary, records[i]));
+    CountVolume(summary, user, file, *records[i], dates[i]);
   }
 }
 
@@ -145,6 +197,28 @@ void CountRecords(StatsSummary& summary, const TransferRecord* records, std::siz
 void CountRecords(StatsSummary& summary, const TransferRecord* const* records, std::size_t count) {
   for (std::size_t start = 0; start < count; start += kGroupRecords)
     CountGroup(summary, records + start, std::min(kGroupRecords, count - start));
+}
+
+void RecountSinceUpload(StatsSummary& summary, const TransferRecord* const* records,
+                        std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const TransferRecord& record = *records[i];
+    if (record.bytes[kKindField.offset] != 'D') continue;
+    FileKey key;
+    std::uint32_t hash = MakeHashedFileKey(record, key);
+    FileCounts& file = summary.files.counts[EntryOf(summary.files, key, hash)];
+    if (!file.recount) continue;
+    CalendarDate date;
+    int order = 0;
+    if (ParseStoredDate(Field(record, kDateField), date) && date.year >= kFirstBoardYear &&
+        date.year <= summary.lastBoardYear)
+      order = DateOrder(date);
+    std::uint64_t moment = MomentOf(order, StoredMinute(Field(record, kTimeField)));
+    std::uint64_t number = RecordNumber(summary, records[i]);
+    bool after = moment > file.firstUpload ||
+                 (moment == file.firstUpload && number > file.firstUploadRecord);
+    file.downloadsSinceUpload += after;
+  }
 }
 
 }  // namespace vintrel

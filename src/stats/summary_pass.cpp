@@ -1,158 +1,82 @@
 #include "stats/summary_pass.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <exception>
-#include <memory>
-#include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/processors.h"
 #include "stats/database_reader.h"
+
+// One thread counts, by design: the counting threads this pass once had were faster only on an
+// idle machine with processors to spare; on an operator's two processors with the board busy they
+// gained nothing, and each kept name tables of its own, 3.4 times the memory of one thread with a
+// million names (bench/README.md has the figures).
 
 namespace vintrel {
 
-unsigned PassThreads(std::uint64_t bytes, unsigned processors, unsigned wanted) {
-  std::uint64_t records = bytes / kRecordSize;
-  std::uint64_t parts = std::max<std::uint64_t>(1, bytes / kLeastPartBytes);
-  if (wanted != 0) return static_cast<unsigned>(std::clamp<std::uint64_t>(records, 1, wanted));
-  parts = std::min<std::uint64_t>(parts, kMostPassThreads);
-  if (processors != 0) parts = std::min<std::uint64_t>(parts, processors);
-  return static_cast<unsigned>(parts);
-}
-
-unsigned WantedPassThreads() {
-  const char* text = std::getenv("VINTREL_STATS_THREADS");
-  if (text == nullptr) return 0;
-  std::string_view digits(text);
-  if (digits.empty() || digits.size() > 2) return 0;
-  unsigned value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  return value >= 1 && value <= 64 ? value : 0;
-}
-
 namespace {
 
-struct PassPart {
-  std::uint64_t offset = 0;
-  std::uint64_t bytes = 0;  // UINT64_MAX for the last part: it reads on to the end of the file
-  StatsSummary* summary = nullptr;
-  std::uint64_t records = 0;
-  std::uint64_t partialBytes = 0;
-  std::exception_ptr failure;
-  DatabaseReader* opened = nullptr;  // the first part's: the one open file all parts read
-};
-
-// Everything a part writes is its own: its reader, its summary, its figures and its failure.
-void CountPart(const RecordFilter& filter, PassPart& part) {
-  DatabaseReader shared;
-  DatabaseReader& reader = part.offset == 0 ? *part.opened : shared;
-  if (part.offset != 0) ShareDatabase(shared, *part.opened);
-  ReadDatabasePart(reader, part.offset, part.bytes);
-  StatsSummary& summary = *part.summary;
+// Every selected record of the first `records` records (all of them when UINT64_MAX), a block at
+// a time, numbered from 1 in `summary` for the duration of `handle`.
+template <typename Handle>
+void ScanSelected(DatabaseReader& reader, const RecordFilter& filter, StatsSummary& summary,
+                  std::uint64_t records, Handle handle) {
   bool all = FilterSelectsAll(filter);
   std::vector<const TransferRecord*> selected;
-  if (!all) selected.reserve(kBlockRecords);
+  selected.reserve(kBlockRecords);
+  std::uint64_t read = 0;
   while (std::size_t count = ReadRecordBlock(reader)) {
+    if (records - read < count) count = static_cast<std::size_t>(records - read);
     const TransferRecord* block = reader.block.data();
     summary.numberedBlock = block;
-    summary.numberedFrom = part.offset / kRecordSize + part.records + 1;
-    if (all) {
-      CountRecords(summary, block, count);
-    } else {
-      selected.clear();
-      for (std::size_t i = 0; i < count; ++i)
-        if (PassesFilter(filter, block[i])) selected.push_back(block + i);
-      CountRecords(summary, selected.data(), selected.size());
-    }
-    part.records += count;
+    summary.numberedFrom = read + 1;
+    selected.clear();
+    for (std::size_t i = 0; i < count; ++i)
+      if (all || PassesFilter(filter, block[i])) selected.push_back(block + i);
+    handle(selected.data(), selected.size());
+    read += count;
+    if (read == records) break;
   }
   summary.numberedBlock = nullptr;  // the block goes with the reader
-  part.partialBytes = reader.partialBytes;
+  summary.recordsRead = read;
 }
 
-// A failure in a thread is carried to the caller's thread and raised there.
-void CountPartCarryingFailure(const RecordFilter& filter, PassPart& part) {
-  try {
-    CountPart(filter, part);
-  } catch (...) {
-    part.failure = std::current_exception();
-  }
-}
-
-}  // namespace
-
-namespace {
-
-void CountOpened(DatabaseReader& first, const RecordFilter& filter, StatsSummary& summary) {
-  std::uint64_t length = first.openedLength;
-  unsigned threads = PassThreads(length, UsableProcessors(), WantedPassThreads());
-  std::uint64_t records = length / kRecordSize;
-  std::vector<std::unique_ptr<StatsSummary>> partSummaries;
-  std::vector<PassPart> parts;
-  for (unsigned i = 0; i < threads; ++i) {
-    std::uint64_t first = records * i / threads;
-    std::uint64_t end = records * (i + 1) / threads;
-    StatsSummary* counts = &summary;
-    if (i > 0) {
-      counts = partSummaries.emplace_back(std::make_unique<StatsSummary>()).get();
-      counts->lastBoardYear = summary.lastBoardYear;
-    }
-    PassPart& part = parts.emplace_back();
-    part.offset = first * kRecordSize;
-    part.bytes = i + 1 == threads ? UINT64_MAX : (end - first) * kRecordSize;
-    part.summary = counts;
-  }
-  for (PassPart& part : parts) part.opened = &first;
-  std::vector<std::thread> running;
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    try {
-      running.emplace_back(CountPartCarryingFailure, std::cref(filter), std::ref(parts[i]));
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the parts left are counted here, after the first
-    }
-  }
-  CountPartCarryingFailure(filter, parts[0]);
-  for (std::size_t i = running.size() + 1; i < parts.size(); ++i)
-    CountPartCarryingFailure(filter, parts[i]);
-  for (std::thread& thread : running) thread.join();
-  summary.recordsRead = 0;
-  for (PassPart& part : parts)
-    if (part.failure) std::rethrow_exception(part.failure);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    summary.recordsRead += parts[i].records;
-    if (i == 0) continue;
-    MergeSummary(summary, *parts[i].summary);
-    partSummaries[i - 1].reset();  // its names are in the first part's tables now
-  }
-  summary.partialBytes = parts.back().partialBytes;
+void CountOpened(DatabaseReader& reader, const RecordFilter& filter, StatsSummary& summary) {
+  ScanSelected(reader, filter, summary, UINT64_MAX,
+               [&](const TransferRecord* const* records, std::size_t count) {
+                 CountRecords(summary, records, count);
+               });
+  summary.partialBytes = reader.partialBytes;
+  if (!summary.recount) return;
+  // The same records again, for the files whose first upload came after downloads that stand
+  // after it.
+  for (FileCounts& file : summary.files.counts)
+    if (file.recount) file.downloadsSinceUpload = 0;
+  std::uint64_t records = summary.recordsRead;
+  ReadDatabasePart(reader, 0, records * kRecordSize);
+  ScanSelected(reader, filter, summary, records,
+               [&](const TransferRecord* const* selected, std::size_t count) {
+                 RecountSinceUpload(summary, selected, count);
+               });
+  summary.recordsRead = records;
 }
 
 }  // namespace
 
 void CountSummary(const std::string& path, const RecordFilter& filter, StatsSummary& summary) {
-  // Opened once here and read by every part: no thread but this one opens or closes a file.
-  DatabaseReader first;
-  OpenDatabaseReader(first, path);
+  DatabaseReader reader;
+  OpenDatabaseReader(reader, path);
   try {
-    CountOpened(first, filter, summary);
+    CountOpened(reader, filter, summary);
   } catch (...) {
     // The failure that stopped the count is the one to report, not one of closing after it.
     try {
-      CloseDatabaseReader(first);
+      CloseDatabaseReader(reader);
     } catch (const Failure&) {
     }
     throw;
   }
   summary.lengthChange =
-      LengthWhileRead(first, summary.recordsRead * kRecordSize + summary.partialBytes);
-  CloseDatabaseReader(first);
+      LengthWhileRead(reader, summary.recordsRead * kRecordSize + summary.partialBytes);
+  CloseDatabaseReader(reader);
 }
 
 }  // namespace vintrel

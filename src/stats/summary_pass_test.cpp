@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "platform/failure.h"
 #include "platform/file_faults.h"
@@ -19,30 +19,6 @@
 
 namespace vintrel {
 namespace {
-
-TEST(PassThreads, OnePerPartUpToTheProcessorsAndTheMost) {
-  constexpr std::uint64_t kPart = kLeastPartBytes;
-  struct Case {
-    std::uint64_t bytes;
-    unsigned processors;
-    unsigned wanted;
-    unsigned threads;
-  } cases[] = {
-      {0, 8, 0, 1},
-      {kPart - 1, 8, 0, 1},
-      {3 * kPart, 8, 0, 3},
-      {100 * kPart, 8, 0, kMostPassThreads},
-      {100 * kPart, 2, 0, 2},  // a two-processor machine
-      {100 * kPart, 1, 0, 1},
-      {100 * kPart, 0, 0, kMostPassThreads},  // processors unknown
-      {100 * kPart, 2, 6, 6},                 // set by hand
-      {3 * kRecordSize, 8, 6, 3},             // no part without a record
-      {0, 8, 6, 1},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PassThreads(c.bytes, c.processors, c.wanted), c.threads)
-        << c.bytes << " bytes, " << c.processors << " processors, " << c.wanted << " wanted";
-}
 
 // A database of varied records: users and files that recur in every part, dates out of order,
 // invalid dates and times, records of neither kind, and a partial record at the end.
@@ -63,11 +39,9 @@ std::string VariedRecords(int count) {
   return bytes + "PART";
 }
 
-std::string OutputsAfterPass(const RecordFilter& filter, const char* threads) {
-  setenv("VINTREL_STATS_THREADS", threads, 1);
+std::string OutputsAfterPass(const RecordFilter& filter) {
   StatsSummary summary;
   CountSummary("TALVEX.DAT", filter, summary);
-  unsetenv("VINTREL_STATS_THREADS");
   StatsReport report{"TALVEX.DAT", {}, &summary, FiguresOf(summary, kPageTopCount)};
   LedgerReport ledger{"TALVEX.DAT", {}, &summary, LedgerSort::kName, 0, false};
   std::string ledgers = UserLedgerJson(ledger) + FileLedgerJson(ledger);
@@ -76,43 +50,71 @@ std::string OutputsAfterPass(const RecordFilter& filter, const char* threads) {
   return JsonSummary(report) + HtmlPage(report) + ledgers + FileLedgerJson(ledger);
 }
 
-// Counted in parts by threads and added up, the figures are those of one thread, with and
-// without a filter, and across the ends of read blocks.
-TEST(SummaryPass, PartsAddUpToOnePass) {
+// Records in the order of their moments, each upload at a moment of its own (so that no tie is
+// left for the order of the file to break); downloads now and then without a valid date or time.
+std::string RecordsInTimeOrder(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    TransferRecord record;
+    bool upload = i % 5 == 0;
+    int day = i / 200;  // months of 28 days keep the dates valid
+    char date[16], time[16];
+    std::snprintf(date, sizeof date, "%02d%02d%04d", day / 28 % 12 + 1, day % 28 + 1,
+                  2020 + day / 336);
+    std::snprintf(time, sizeof time, "%02d%02d", i % 200 / 60 * 7, i % 60);
+    SetTextField(record, kKindField, upload ? "U" : i % 7 ? "D" : "x");
+    SetTextField(record, kUserNameField, (i % 2 ? "user " : "USER ") + std::to_string(i % 37));
+    SetTextField(record, kDateField, !upload && i % 13 == 1 ? "13012021" : date);
+    SetTextField(record, kTimeField, !upload && i % 11 == 2 ? "2400" : time);
+    SetTextField(record, kFileNameField, (i % 3 ? "F" : "  f") + std::to_string(i * 7 % 53));
+    bytes.append(record.bytes.data(), kRecordSize);
+  }
+  return bytes;
+}
+
+// The records in reverse order and shuffled: every figure is the same, with and without a filter,
+// across the ends of read blocks, where first uploads come after the downloads that follow them.
+TEST(SummaryPass, AnyOrderOfTheRecordsGivesTheSameFigures) {
   TempDirectory directory;
-  WriteWholeFile("TALVEX.DAT", VariedRecords(static_cast<int>(kBlockRecords) + 1001));
+  const int count = static_cast<int>(kBlockRecords) + 1001;
+  const std::string forward = RecordsInTimeOrder(count);
+  std::string reversed, shuffled;
+  for (int i = count - 1; i >= 0; --i)
+    reversed.append(forward, static_cast<std::size_t>(i) * kRecordSize, kRecordSize);
+  for (int i = 0; i < count; ++i)  // 7919 is a prime, so every record comes once
+    shuffled.append(forward, static_cast<std::size_t>(i) * 7919 % count * kRecordSize, kRecordSize);
   RecordFilter all;
   RecordFilter uploads;
   uploads.kind = 'U';
   RecordFilter fromDate;
   fromDate.byDate = true;
-  fromDate.fromOrder = 20200101;
+  fromDate.fromOrder = 20200110;
   RecordFilter shortSpan;  // shown day by day
   shortSpan.byDate = true;
-  shortSpan.fromOrder = 20240101;
-  shortSpan.toOrder = 20240331;
+  shortSpan.fromOrder = 20200105;
+  shortSpan.toOrder = 20200120;
   for (const RecordFilter* filter : {&all, &uploads, &fromDate, &shortSpan}) {
-    std::string single = OutputsAfterPass(*filter, "1");
-    ASSERT_NE(single.find("\"partial_record_bytes\":4"), std::string::npos)
-        << single.substr(0, 600);
-    for (const char* threads : {"2", "3", "7"})
-      EXPECT_EQ(OutputsAfterPass(*filter, threads), single) << threads << " threads";
+    WriteWholeFile("TALVEX.DAT", forward);
+    std::string logged = OutputsAfterPass(*filter);
+    ASSERT_EQ(logged.find("\"records\":0,"), std::string::npos) << logged.substr(0, 600);
+    WriteWholeFile("TALVEX.DAT", reversed);
+    EXPECT_EQ(OutputsAfterPass(*filter), logged) << "reversed";
+    WriteWholeFile("TALVEX.DAT", shuffled);
+    EXPECT_EQ(OutputsAfterPass(*filter), logged) << "shuffled";
   }
 }
 
-// Four threads, and one file operation of the pass made to fail: the open, the length, or a
-// read, which lands in whichever thread reads then. The Failure comes out of CountSummary with
-// its code and the database's name as its subject, and the file is closed, so the same pass then
-// runs whole. Run under ThreadSanitizer (the tsan preset), this is also the check that the
-// threads share nothing they write.
-TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
+// One file operation of the pass made to fail: the open, a read of the first pass or one of the
+// second. The Failure comes out of CountSummary with its code and the database's name as its
+// subject, and the file is closed, so the same pass then runs whole.
+TEST(SummaryPass, AFailureCarriesItsSubject) {
   TempDirectory directory;
   WriteWholeFile("TALVEX.DAT", VariedRecords(static_cast<int>(kBlockRecords) * 3 + 77));
-  const std::string whole = OutputsAfterPass(RecordFilter{}, "1");
+  const std::string whole = OutputsAfterPass(RecordFilter{});
   struct Case {
     long long nth;  // the file operation that fails: 1 lists the directory for the name in any
                     // letter case, 2 opens, 3 looks whether it is a regular file, 4 asks the
-                    // length, then the reads
+                    // length, then the reads: 5 to 9 of the first pass, 10 on of the second
     int error;
     int code;
     const char* subject;
@@ -125,19 +127,18 @@ TEST(SummaryPass, AFailureInAnyThreadCarriesItsSubject) {
       {5, EIO, kDeviceIoError, "TALVEX.DAT"},
       {7, EIO, kDeviceIoError, "TALVEX.DAT"},
       {9, ENOMEM, kOutOfMemory, "TALVEX.DAT"},
+      {11, EIO, kDeviceIoError, "TALVEX.DAT"},  // the records out of order: the second pass
   };
   for (const Case& c : cases) {
-    setenv("VINTREL_STATS_THREADS", "4", 1);
     InjectFileFault(c.nth, c.error);
     Failure failure = WholeFailureOf([] {
       StatsSummary summary;
       CountSummary("TALVEX.DAT", RecordFilter{}, summary);
     });
     InjectFileFault(0, 0);
-    unsetenv("VINTREL_STATS_THREADS");
     EXPECT_EQ(failure.code, c.code) << "operation " << c.nth;
     EXPECT_EQ(failure.subject, c.subject) << "operation " << c.nth;
-    EXPECT_EQ(OutputsAfterPass(RecordFilter{}, "4"), whole) << "after operation " << c.nth;
+    EXPECT_EQ(OutputsAfterPass(RecordFilter{}), whole) << "after operation " << c.nth;
   }
 }
 
@@ -164,13 +165,10 @@ TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
     bytes.append(record.bytes.data(), kRecordSize);
   }
   WriteWholeFile("TALVEX.DAT", bytes);
-  std::string outputs[2];
-  for (int i = 0; i < 2; ++i) {
-    setenv("VINTREL_STATS_THREADS", i ? "4" : "1", 1);
+  {
     StatsSummary summary;
     summary.lastBoardYear = 2027;
     CountSummary("TALVEX.DAT", RecordFilter{}, summary);
-    unsetenv("VINTREL_STATS_THREADS");
     EXPECT_EQ(summary.outsideYears, 5u);  // 02-29-2000 is a board's date
     EXPECT_EQ(summary.firstOutside, (std::vector<std::uint64_t>{3, 500, 700, 800, 900}));
     EXPECT_EQ(summary.firstDate, 19800101);
@@ -182,7 +180,7 @@ TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
     std::uint64_t dated = 0;
     for (const MonthCounts& month : report.figures.months) dated += Transfers(month.kinds);
     EXPECT_EQ(dated + summary.outsideYears, 1000u);
-    outputs[i] = TextSummary(report) + JsonSummary(report);
+    const std::string output = TextSummary(report) + JsonSummary(report);
     const std::string page = HtmlPage(report);
     EXPECT_NE(page.find("<dt>Outside board&#39;s years</dt><dd>5</dd>"), std::string::npos);
     EXPECT_NE(page.find("<dt>Their first records</dt><dd>3, 500, 700, 800, 900</dd>"),
@@ -192,16 +190,15 @@ TEST(SummaryPass, DatesOutsideTheBoardsYearsStandApart) {
          at = page.find("data-month=", at + 1))
       ++bars;
     EXPECT_EQ(bars, 48u * 12);
-    EXPECT_NE(outputs[i].find("Outside board's years              5\n"
-                              "  their first records 3, 500, 700, 800, 900\n"),
+    EXPECT_NE(output.find("Outside board's years              5\n"
+                          "  their first records 3, 500, 700, 800, 900\n"),
               std::string::npos)
-        << outputs[i];
-    EXPECT_NE(outputs[i].find("\"outside_board_years\":5,\n"
-                              "  \"outside_board_years_records\":[3,500,700,800,900],\n"
-                              "  \"board_years\":[1980,2027]"),
+        << output;
+    EXPECT_NE(output.find("\"outside_board_years\":5,\n"
+                          "  \"outside_board_years_records\":[3,500,700,800,900],\n"
+                          "  \"board_years\":[1980,2027]"),
               std::string::npos);
   }
-  EXPECT_EQ(outputs[1], outputs[0]);
 }
 
 }  // namespace

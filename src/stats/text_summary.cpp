@@ -109,6 +109,16 @@ std::string TextSummary(const StatsReport& report) {
   RankedLines(out, "Top 10 users by downloads", report.figures.topDownloaders, kUserKeyWidth);
   RankedLines(out, "Top 10 users by uploads", report.figures.topUploaders, kUserKeyWidth);
   WeekLines(out, summary, report.figures);
+  out += "\nBytes per month\n";
+  bool any = false;
+  for (const MonthCounts& month : report.figures.months) {
+    if (Transfers(month.kinds) == 0) continue;
+    char label[16];
+    std::snprintf(label, sizeof label, "  %04d-%02d", month.year, month.month);
+    out += label + AlignedRight(GroupedVolume(month.bytes), 20) + '\n';
+    any = true;
+  }
+  if (!any) out += "  none\n";
   return out;
 }
 

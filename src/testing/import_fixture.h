@@ -28,12 +28,15 @@ namespace fs = std::filesystem;
 
 struct BoardDirectory {
   TempDirectory directory;
-  const fs::path board = "bbs/board";
+  const fs::path board;
   const fs::path log = board / "DOWNLOAD.TXT";
   const fs::path archive = board / "DOWNLOAD.OLD";
   const fs::path claim = board / "DOWNLOAD.$$$";
 
-  BoardDirectory() { fs::create_directories(board); }
+  // `path` as the system names it (in the locale's character set).
+  explicit BoardDirectory(fs::path path = "bbs/board") : board(std::move(path)) {
+    fs::create_directories(board);
+  }
   ~BoardDirectory() { FreshPlatform(); }
   std::vector<std::string> BoardFiles() const {
     std::vector<std::string> names;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "reports/users/user_reports.h"
+#include "testing/failure_capture.h"
 #include "testing/report_test_fixture.h"
+#include "testing/unprivileged.h"
 
 // The frame through its first two reports: the menu keys, the questions, the scroll pause and
 // BatchMode appending.
@@ -231,6 +233,39 @@ TEST(ReportFrame, BatchRunsAppendCompleteReportsToTalvexTxt) {
     EXPECT_TRUE(bench.session.waits.empty());
     EXPECT_EQ(bench.polls, 0);
     EXPECT_EQ(bench.unscriptedWaits, 0);
+  }
+}
+
+// An account that may read the database but not write it (an assistant's, a page's job) gets
+// its reports all the same; a database it cannot read is still refused.
+TEST(ReportFrame, ADatabaseThatMayOnlyBeReadIsReportedFrom) {
+  namespace fs = std::filesystem;
+  struct {
+    const char* name;
+    fs::perms database;
+    int code;
+  } cases[] = {
+      {"read only", fs::perms::owner_read | fs::perms::group_read, 0},
+      {"neither read nor written", fs::perms::none, kPermissionDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportBench bench;
+    bench.WriteDatabase(SampleDatabase());
+    const fs::path database = bench.directory.path / "TALVEX.DAT";
+    UnprivilegedScope unprivileged(bench.directory.path);
+    fs::permissions(database, c.database);
+    EXPECT_EQ(FailureOf([&] {
+                UploadReport(bench.session.console, "JOHN SMITH");
+                CloseAllFiles();
+              }),
+              c.code);
+    CloseAllFilesQuietly();
+    if (c.code == 0) {
+      EXPECT_EQ(bench.Contents("Talvex.txt"), kUploadFileReport);
+    }
+    fs::permissions(database, fs::perms::owner_read);
+    EXPECT_EQ(bench.Contents("TALVEX.DAT"), SampleDatabase());
   }
 }
 
