@@ -13,7 +13,7 @@ floors=(platform console database import reports shell)
 level() {
   case $1 in
     reports/users | reports/summaries | reports/searches) echo 45 ;;
-    stats) echo 25 ;;
+    stats | rebuild) echo 25 ;;
     testing) echo 99 ;;
     *)
       for i in "${!floors[@]}"; do [ "${floors[$i]}" = "$1" ] && { echo $((i * 10)); return; }; done

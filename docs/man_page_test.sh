@@ -10,7 +10,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 linted=0
 stats_page="$source_dir/docs/vintrel-stats.1"
-for checked in "$page" "$stats_page" "$source_dir/docs/vintrel-nightly.1"; do
+rebuild_page="$source_dir/docs/vintrel-rebuild.1"
+for checked in "$page" "$stats_page" "$source_dir/docs/vintrel-nightly.1" "$rebuild_page"; do
   if command -v mandoc >/dev/null; then
     report=$(mandoc -T lint -W warning "$checked" 2>&1) || true
     [ -z "$report" ] || fail "mandoc -T lint $(basename "$checked"):"$'\n'"$report"
@@ -60,7 +61,15 @@ for option in $stats_options; do
   grep -qE "^\.(B|BI|BR|TP|TQ)? ?\\\-\\\-${name//-/\\\\-}( |\$)" "$stats_page" ||
     fail "vintrel-stats.1 has no item for $option"
 done
-json_source=("$source_dir"/src/stats/{json_summary,json_fields,ledger_output,store_check_output}.cpp)
+# vintrel-rebuild: every option of its usage text has its item too.
+rebuild_options=$(grep -o -- '--[a-z][a-z-]*' "$source_dir/src/rebuild/rebuild_program.cpp" | sort -u)
+[ -n "$rebuild_options" ] || fail "no options found in rebuild_program.cpp"
+for option in $rebuild_options; do
+  name=${option#--}
+  grep -qE "^\.(B|BI|BR|TP|TQ)? ?\\\-\\\-${name//-/\\\\-}( |\$)" "$rebuild_page" ||
+    fail "vintrel-rebuild.1 has no item for $option"
+done
+json_source=("$source_dir"/src/stats/{json_summary,json_fields,ledger_output,store_check_output,archive_audit_output}.cpp)
 json_keys=$({ grep -ohE '(Number|Text|Key|Ranked)\(out, "[a-z_0-9]+"' "${json_source[@]}" |
   sed 's/.*"\(.*\)"/\1/'; grep -ohE '\\"[a-z_0-9]+\\":' "${json_source[@]}" | tr -d '\\":'; } | sort -u)
 [ -n "$json_keys" ] || fail "no JSON keys found in json_summary.cpp"

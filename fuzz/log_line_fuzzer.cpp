@@ -16,9 +16,9 @@
 #include <cstring>
 #include <string>
 
+#include "database/log_line.h"
 #include "database/transfer_database.h"
 #include "fuzz_check.h"
-#include "import/log_line.h"
 #include "platform/file_io.h"
 #include "platform/file_layer.h"
 

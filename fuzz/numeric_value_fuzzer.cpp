@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/numeric_value.h"
 #include "fuzz_check.h"
+#include "platform/numeric_value.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ function(vintrel_gzipped_file source destination name)
   install(FILES ${output} DESTINATION ${destination})
 endfunction()
 
-foreach(page IN ITEMS vintrel vintrel-stats vintrel-nightly)
+foreach(page IN ITEMS vintrel vintrel-stats vintrel-nightly vintrel-rebuild)
   vintrel_gzipped_file(${CMAKE_SOURCE_DIR}/docs/${page}.1 share/man/man1 ${page}.1.gz)
 endforeach()
 

@@ -48,6 +48,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
 expected=$(sort <<'LIST'
 ./usr/bin/vintrel
 ./usr/bin/vintrel-nightly
+./usr/bin/vintrel-rebuild
 ./usr/bin/vintrel-stats
 ./usr/lib/systemd/system/vintrel-nightly@.service
 ./usr/lib/systemd/system/vintrel-nightly@.timer
@@ -55,19 +56,20 @@ expected=$(sort <<'LIST'
 ./usr/share/doc/vintrel/copyright
 ./usr/share/lintian/overrides/vintrel
 ./usr/share/man/man1/vintrel-nightly.1.gz
+./usr/share/man/man1/vintrel-rebuild.1.gz
 ./usr/share/man/man1/vintrel-stats.1.gz
 ./usr/share/man/man1/vintrel.1.gz
 LIST
 )
 [ "$files" = "$expected" ] || fail "file list is:"$'\n'"$files"
-for program in ./usr/bin/vintrel ./usr/bin/vintrel-stats ./usr/bin/vintrel-nightly; do
+for program in ./usr/bin/vintrel ./usr/bin/vintrel-stats ./usr/bin/vintrel-nightly ./usr/bin/vintrel-rebuild; do
   dpkg-deb -c "$deb" | awk -v p="$program" '$NF == p && $1 != "-rwxr-xr-x" {exit 1}' ||
     fail "$program is not mode 755"
 done
 
 # The page installed is the page in the sources, and the packaged program runs.
 dpkg-deb -x "$deb" "$work/root"
-for page in vintrel vintrel-stats vintrel-nightly; do
+for page in vintrel vintrel-stats vintrel-nightly vintrel-rebuild; do
   if [ -f "$work/root/usr/share/man/man1/$page.1.gz" ]; then
     gzip -dc "$work/root/usr/share/man/man1/$page.1.gz" | cmp -s - "$source_dir/docs/$page.1" ||
       fail "the packaged manual page differs from docs/$page.1"
@@ -92,6 +94,15 @@ status=0
 output=$(cd "$work/run" && "$work/root/usr/bin/vintrel-stats" --json 2>&1) || status=$?
 [ "$status" -eq 0 ] || fail "the packaged vintrel-stats ended with status $status: $output"
 [[ "$output" == *'"records_read":0'* ]] || fail "the packaged vintrel-stats wrote: $output"
+# The packaged vintrel-rebuild makes a database from an archive, which the audit finds clean.
+mkdir "$work/rebuilt"
+printf '(D),JOHN SMITH,01-02-2026,09:05,GAME.ZIP,B,12.5,3\r\n' >"$work/rebuilt/DOWNLOAD.OLD"
+status=0
+output=$(cd "$work/rebuilt" && "$work/root/usr/bin/vintrel-rebuild" DOWNLOAD.OLD 2>&1 &&
+  "$work/root/usr/bin/vintrel-stats" --audit DOWNLOAD.OLD 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "the packaged vintrel-rebuild and audit ended with status $status: $output"
+[ "$(stat -c %s "$work/rebuilt/TALVEX.DAT" 2>/dev/null)" = 62 ] ||
+  fail "the packaged vintrel-rebuild wrote no record: $output"
 
 # No maintainer script: installing the package enables and starts nothing, the timer included.
 control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -v '/$' | sort | tr '\n' ' ')
@@ -141,7 +152,7 @@ else
   fail "no $(basename "$dbgsym"); the build wrote: $(ls "$work/out")"
   debug_files=
 fi
-for program in vintrel vintrel-stats; do
+for program in vintrel vintrel-stats vintrel-rebuild; do
   elf="$work/root/usr/bin/$program"
   sections=$(readelf -S -W "$elf")
   for section in .symtab .comment .debug_info; do
@@ -166,7 +177,7 @@ hardened() {
     echo "hardening-check is not installed: $* not checked"
   fi
 }
-hardened "$work/root/usr/bin/vintrel" "$work/root/usr/bin/vintrel-stats"
+hardened "$work/root/usr/bin/vintrel" "$work/root/usr/bin/vintrel-stats" "$work/root/usr/bin/vintrel-rebuild"
 
 # Debian's own checks of the source package and both binary packages: any tag at all fails,
 # information and pedantic ones included; the program's historic spellings are overridden in
@@ -183,9 +194,9 @@ fi
 
 # The release preset hardens its programs the same way.
 (cd "$source_dir" && "$cmake" --preset release -B "$work/release" >"$work/release.log" 2>&1 &&
-  "$cmake" --build "$work/release" --target vintrel vintrel-stats >>"$work/release.log" 2>&1) ||
+  "$cmake" --build "$work/release" --target vintrel vintrel-stats vintrel-rebuild >>"$work/release.log" 2>&1) ||
   { tail -n 40 "$work/release.log"; exit 1; }
-hardened "$work/release/vintrel" "$work/release/vintrel-stats"
+hardened "$work/release/vintrel" "$work/release/vintrel-stats" "$work/release/vintrel-rebuild"
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 echo "package $(basename "$deb") holds:"$'\n'"$files"

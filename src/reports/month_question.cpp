@@ -1,7 +1,7 @@
 #include "reports/month_question.h"
 
-#include "console/numeric_value.h"
 #include "console/screen_helpers.h"
+#include "platform/numeric_value.h"
 
 namespace vintrel {
 

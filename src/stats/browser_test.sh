@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The page of vintrel-stats --html in a real browser: headless Chromium renders it; the rendered
 # DOM holds one bar per month of the span and nothing from another host; laid out at 1280, 720
-# (about a printed page) and 400 pixels, with 25-character names, no table is wider than its
-# place, no cell cuts its text, no scale or axis label lies on a bar, and every chart has its
-# legend, axis name and table of numbers; the page of an empty database says "No records." and
-# shows no chart; the screenshots are real images.
+# (about a printed page) and 400 pixels, with 25-character names, the page of years and pages of
+# 30 and 92 days: no table is wider than its place, no cell cuts its text, every table has a
+# caption, no scale or axis label lies on a bar, the labels shown stand apart with the last one
+# kept (every weekday, every third hour up to 21, the last day), neighbouring bars stand a pixel
+# apart or more, and every chart has its legend, axis name and table of numbers; printed, the
+# tables of numbers are open; the page of an empty database says "No records." and shows no
+# chart; the screenshots are real images.
 # Arguments: the vintrel-stats binary, the vintrel_generate binary.
 set -euo pipefail
 stats=$1 generate=$2
@@ -100,11 +103,13 @@ addEventListener("load", () => {
   const problems = [];
   document.querySelectorAll("details").forEach((d) => (d.open = true));
   const box = (e) => e.getBoundingClientRect();
+  const shown = (e) => e.getClientRects().length > 0;
   const root = document.documentElement;
   if (root.scrollWidth > innerWidth) problems.push(`page ${root.scrollWidth} > ${innerWidth}`);
   document.querySelectorAll("table").forEach((t, i) => {
     if (t.scrollWidth !== t.clientWidth) problems.push(`table ${i}: ${t.scrollWidth} != ${t.clientWidth}`);
     if (box(t).right > box(t.parentElement).right + 0.5) problems.push(`table ${i} sticks out`);
+    if (!t.querySelector("caption")?.textContent.trim()) problems.push(`table ${i} has no caption`);
     t.querySelectorAll("td,th").forEach((c) => {
       if (c.scrollWidth > c.clientWidth) problems.push(`table ${i} cell "${c.textContent}" cut`);
     });
@@ -119,20 +124,43 @@ addEventListener("load", () => {
     chart.querySelectorAll("svg.scale text").forEach((t) => {
       if (box(t).right > left) problems.push(`scale label ${t.textContent} over the bars`);
     });
-    chart.querySelectorAll("svg.bars text").forEach((t) => {
+    const texts = [...chart.querySelectorAll("svg.bars text")].filter(shown);
+    texts.forEach((t) => {
       const l = box(t);
       if (l.left < plot.left - 0.5 || l.right > plot.right + 0.5) problems.push(`label ${t.textContent} outside the plot`);
       for (const b of bars)
         if (b.height > 0 && l.left < b.right && l.right > b.left && l.top < b.bottom && l.bottom > b.top)
           problems.push(`label ${t.textContent} on a bar`);
     });
-    const labels = [...chart.querySelectorAll("svg.bars text")].map((t) => [t.textContent, box(t)]);
+    const labels = texts.map((t) => [t.textContent, box(t)]);
     labels.forEach(([a, la], i) => {
       for (const [b, lb] of labels.slice(i + 1))
-        if (la.left < lb.right && la.right > lb.left && la.top < lb.bottom && la.bottom > lb.top)
-          problems.push(`labels ${a} and ${b} overlap`);
+        if (la.left < lb.right + 2 && la.right + 2 > lb.left && la.top < lb.bottom && la.bottom > lb.top)
+          problems.push(`labels ${a} and ${b} overlap or touch`);
     });
-    for (const part of ["h2", "p.legend", "p.axis-x", "details table"])
+    // Every bar apart from the next: a gap of a pixel at least, so no two colours blend.
+    const groups = [...chart.querySelectorAll("svg.bars g.bar")]
+      .map((g) => [...g.querySelectorAll("rect")].map(box))
+      .filter((rects) => rects.length > 0)
+      .map((rects) => [Math.min(...rects.map((r) => r.left)), Math.max(...rects.map((r) => r.right))]);
+    for (let i = 1; i < groups.length; i++)
+      if (groups[i][0] - groups[i - 1][1] < 1) {
+        problems.push(`bars ${i - 1} and ${i} of ${chart.className} less than a pixel apart`);
+        break;
+      }
+    // The last label stands: the chart's last bar's or, where the bars are labelled every few,
+    // the last of those (the weekday chart ends with Sun, the hour chart with 21).
+    const wanted = { weekdays: "Mon Tue Wed Thu Fri Sat Sun", hours: "00 03 06 09 12 15 18 21" };
+    for (const [name, all] of Object.entries(wanted))
+      if (chart.classList.contains(name) && labels.map(([t]) => t).join(" ") !== all)
+        problems.push(`${name} labels: ${labels.map(([t]) => t).join(" ")}`);
+    if (chart.classList.contains("days")) {
+      const last = chart.querySelector("g.bar:last-of-type").getAttribute("data-day").slice(5);
+      if (!labels.length || labels[labels.length - 1][0] !== last)
+        problems.push(`the last day ${last} has no label (${labels.map(([t]) => t).join(" ")})`);
+      if (labels.length < 3) problems.push(`only ${labels.length} day labels`);
+    }
+    for (const part of ["h2", "p.legend", "p.axis-x", "table.numbers"])
       if (!section.querySelector(part)) problems.push(`a chart without ${part}`);
   });
   if (charts !== 6) problems.push(`${charts} charts`);
@@ -143,15 +171,23 @@ addEventListener("load", () => {
 });
 </script>
 JS
-for width in 1280 720 400; do
-  cat "$work/page.html" "$work/measure.js" >"$work/measure-$width.html"
-  render --window-size="$width,1400" --dump-dom "file://$work/measure-$width.html" \
-    >"$work/measured-$width.html" || fail "chromium --dump-dom at $width failed"
-  result=$(python3 -c '
+measured() {
+  python3 -c '
 import html, re, sys
 m = re.search(r"<pre id=\"measured\">(.*?)</pre>", open(sys.argv[1]).read(), re.S)
-print(html.unescape(m.group(1)) if m else "nothing measured")' "$work/measured-$width.html")
-  [ "$result" = fine ] || fail "at $width px: $result"
+print(html.unescape(m.group(1)) if m else "nothing measured")' "$1"
+}
+# The page of years, the page of 30 days and one of 92 days (the longest shown day by day),
+# each at three widths.
+(cd "$work" && "$stats" --from 11-01-2023 --to 01-31-2024 --html long-span.html)
+for page in page span long-span; do
+  for width in 1280 720 400; do
+    cat "$work/$page.html" "$work/measure.js" >"$work/measure-$page-$width.html"
+    render --window-size="$width,1400" --dump-dom "file://$work/measure-$page-$width.html" \
+      >"$work/measured-$page-$width.html" || fail "chromium --dump-dom of $page at $width failed"
+    result=$(measured "$work/measured-$page-$width.html")
+    [ "$result" = fine ] || fail "$page at $width px: $result"
+  done
 done
 
 # Seven years of months on a narrow page: the year labels must still stand apart.
@@ -161,10 +197,7 @@ mkdir "$work/years"
 cat "$work/years/page.html" "$work/measure.js" >"$work/years/measure.html"
 render --window-size=400,1400 --dump-dom "file://$work/years/measure.html" \
   >"$work/years/measured.html" || fail "chromium --dump-dom of the seven years failed"
-result=$(python3 -c '
-import html, re, sys
-m = re.search(r"<pre id=\"measured\">(.*?)</pre>", open(sys.argv[1]).read(), re.S)
-print(html.unescape(m.group(1)) if m else "nothing measured")' "$work/years/measured.html")
+result=$(measured "$work/years/measured.html")
 [ "$result" = fine ] || fail "seven years at 400 px: $result"
 
 # An empty database: "No records." where the charts and tables would be, and no chart.
@@ -180,11 +213,22 @@ render --window-size=1280,1400 --dump-dom "file://$work/empty/page.html" >"$work
 render --print-to-pdf="$work/page.pdf" --no-pdf-header-footer "file://$work/page.html" \
   >/dev/null || fail "chromium --print-to-pdf failed"
 [ "$(head -c 5 "$work/page.pdf" 2>/dev/null)" = "%PDF-" ] || fail "no printed page"
+# On paper the tables of numbers are open: every month of the span stands in the printed text.
+if command -v pdftotext >/dev/null; then
+  pdftotext "$work/page.pdf" "$work/page.txt" || fail "pdftotext failed"
+  missing=$(grep -cvxFf <(grep -oE '[0-9]{4}-[0-9]{2}' "$work/page.txt" | sort -u) <<<"$expected" || true)
+  [ "$missing" -eq 0 ] || fail "$missing months of the span are not on the printed page"
+else
+  fail "pdftotext is not installed (Debian package poppler-utils)"
+fi
 
 for width in 1280 400; do
   shot="$work/page-$width.png"
   render --screenshot="$shot" --window-size="$width,1400" --hide-scrollbars \
     "file://$work/page.html" >/dev/null || fail "chromium --screenshot at $width failed"
+  render --screenshot="$work/span-$width.png" --window-size="$width,1400" --hide-scrollbars \
+    "file://$work/span.html" >/dev/null || fail "chromium --screenshot of the span at $width failed"
+  [ -z "${VINTREL_KEEP_SCREENSHOTS:-}" ] || cp "$work/span-$width.png" "$VINTREL_KEEP_SCREENSHOTS/"
   if [ ! -s "$shot" ]; then
     fail "no screenshot at $width"
     continue

@@ -21,11 +21,17 @@ struct Segment {
   std::uint64_t count;
 };
 
+// Where a label stands against its bar: centred under it, or, at an edge of the plot, starting
+// or ending with the plot so that it never leaves it.
+enum class LabelAnchor { kMiddle, kStart, kEnd };
+
 struct Bar {
   std::string data;   // the data-* attribute, e.g. data-month="2021-03"
   std::string title;  // shown on hover
   std::vector<Segment> segments;
   std::string label;  // under the bar, empty for none
+  LabelAnchor anchor = LabelAnchor::kMiddle;
+  const char* tier = nullptr;  // the label's class when only a wider plot shows it
 };
 
 // What a chart says around its plot.
@@ -35,6 +41,7 @@ struct ChartText {
   const char* xAxis;        // the name of the axis under the bars
   const char* yAxis;        // the name of the scale
   const char* firstColumn;  // of the table of numbers
+  const char* caption;      // of the table of numbers
 };
 
 std::string Percent(double value) {
@@ -82,8 +89,10 @@ void AppendPlot(std::string& out, const ChartText& text, const std::vector<Bar>&
     out += "<line class=\"" + std::string(line == 0 ? "axis" : "grid") +
            "\" x1=\"0\" x2=\"100%\" y1=\"" + Pixels(y) + "\" y2=\"" + Pixels(y) + "\"/>\n";
   }
+  // A gap of a third of the slot or more between two bars, drawn with crisp edges, so that the
+  // colours of neighbouring months never blend into the grey of "neither kind".
   const double slot = 100.0 / static_cast<double>(bars.size());
-  const double width = bars.size() > 40 ? slot * 0.86 : slot * 0.7;
+  const double width = bars.size() > 40 ? slot * 0.6 : slot * 0.7;
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = bars[i];
     double x = slot * static_cast<double>(i) + (slot - width) / 2;
@@ -99,22 +108,32 @@ void AppendPlot(std::string& out, const ChartText& text, const std::vector<Bar>&
     }
     out += "</g>\n";
   }
-  // Labels start at their bar. One that starts near the right end is left out: it would leave the
-  // plot, and ending it at its bar instead lays it over the label before it on a narrow page.
   for (std::size_t i = 0; i < bars.size(); ++i) {
-    if (bars[i].label.empty()) continue;
-    double at = slot * static_cast<double>(i);
-    if (at > 85) continue;
-    out += "<text class=\"label\" x=\"" + Percent(at) + "\" y=\"" + std::to_string(kLabelRow) +
-           "\">" + bars[i].label + "</text>\n";
+    const Bar& bar = bars[i];
+    if (bar.label.empty()) continue;
+    double at = bar.anchor == LabelAnchor::kStart ? 0
+                : bar.anchor == LabelAnchor::kEnd ? 100
+                                                  : slot * (static_cast<double>(i) + 0.5);
+    const char* anchor = bar.anchor == LabelAnchor::kStart ? "start"
+                         : bar.anchor == LabelAnchor::kEnd ? "end"
+                                                           : "middle";
+    out += "<text class=\"label";
+    if (bar.tier != nullptr) out += std::string(" ") + bar.tier;
+    out += "\" x=\"" + Percent(at) + "\" y=\"" + std::to_string(kLabelRow) + "\" text-anchor=\"" +
+           anchor + "\">" + bar.label + "</text>\n";
   }
   out += "</svg>";
 }
 
-// The chart's numbers, for a screen reader and for copying: one row per bar.
+// The chart's numbers, for a screen reader and for copying: one row per bar. The table follows
+// its <details> rather than lying inside it: on screen it shows while the <details> is open, and
+// on paper, where nothing can be opened, always.
 void AppendNumbers(std::string& out, const ChartText& text, const std::vector<Bar>& bars,
                    const std::vector<std::string>& names, const std::vector<const char*>& columns) {
-  out += "<details><summary>The numbers</summary><table class=\"numbers\"><thead><tr><th>";
+  out += "<details class=\"numbers\"><summary>The numbers</summary></details>";
+  out += "<table class=\"numbers\"><caption>";
+  out += text.caption;
+  out += "</caption><thead><tr><th>";
   out += text.firstColumn;
   out += "</th>";
   for (const char* column : columns) out += std::string("<th class=\"n\">") + column + "</th>";
@@ -127,11 +146,98 @@ void AppendNumbers(std::string& out, const ChartText& text, const std::vector<Ba
     if (columns.size() > 1) out += "<td class=\"n\">" + GroupedCount(TotalOf(bars[i])) + "</td>";
     out += "</tr>\n";
   }
-  out += "</tbody></table></details>\n";
+  out += "</tbody></table>\n";
 }
 
-void AppendChart(std::string& out, const ChartText& text, const std::vector<Bar>& bars,
+// The widths a plot is thinned for: on a 400-pixel page (the narrowest the page is laid out
+// for), from 700 and from 1060 pixels (the page's widest), each less the margins and the scale.
+// A label of a tier above the first has the tier's class, which the page's style shows only from
+// that width on. A label is reckoned at 7.5 pixels a character, with 10 between two.
+struct LabelTier {
+  double plot;
+  const char* cssClass;
+};
+constexpr LabelTier kLabelTiers[] = {{960, "wide"}, {600, "mid"}, {300, nullptr}};
+constexpr double kLabelCharacter = 7.5;
+constexpr double kLabelGap = 10;
+
+struct Extent {
+  double left;
+  double right;
+};
+
+Extent LabelExtent(const std::vector<Bar>& bars, std::size_t i, double plot) {
+  const double width = kLabelCharacter * static_cast<double>(bars[i].label.size());
+  const double slot = plot / static_cast<double>(bars.size());
+  switch (bars[i].anchor) {
+    case LabelAnchor::kStart:
+      return {0, width};
+    case LabelAnchor::kEnd:
+      return {plot - width, plot};
+    default:
+      double middle = slot * (static_cast<double>(i) + 0.5);
+      return {middle - width / 2, middle + width / 2};
+  }
+}
+
+// The bars whose label is kept at `plot` pixels: every `stride`-th of `candidates` counted back
+// from the last, so that the last label always stands.
+std::vector<std::size_t> EveryBack(const std::vector<std::size_t>& candidates, std::size_t stride) {
+  std::vector<std::size_t> kept;
+  for (auto n = static_cast<std::ptrdiff_t>(candidates.size()) - 1; n >= 0;
+       n -= static_cast<std::ptrdiff_t>(stride))
+    kept.insert(kept.begin(), candidates[static_cast<std::size_t>(n)]);
+  return kept;
+}
+
+// Whether the kept labels stay on a plot `plot` pixels wide and stand apart there.
+bool StandApart(const std::vector<Bar>& bars, const std::vector<std::size_t>& kept, double plot) {
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    Extent extent = LabelExtent(bars, kept[k], plot);
+    if (extent.left < 0 || extent.right > plot) return false;
+    if (k > 0 && LabelExtent(bars, kept[k - 1], plot).right + kLabelGap > extent.left) return false;
+  }
+  return true;
+}
+
+// The labels the chart's bars were given are thinned evenly, the last one kept, so that those
+// shown stand apart at every width: a tier's stride is a multiple of the wider tier's, so a
+// narrower plot shows some of a wider one's labels and no others. A label stands centred under
+// its bar; the first bar's and the last label, which are always candidates for being shown,
+// keep to the plot's edge where centred they would leave it on the narrowest page.
+void ThinLabels(std::vector<Bar>& bars) {
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < bars.size(); ++i)
+    if (!bars[i].label.empty()) candidates.push_back(i);
+  if (candidates.empty()) return;
+  const double narrowest = kLabelTiers[std::size(kLabelTiers) - 1].plot;
+  const std::size_t first = candidates.front();
+  const std::size_t last = candidates.back();
+  if (first == 0 && LabelExtent(bars, first, narrowest).left < 0)
+    bars[first].anchor = LabelAnchor::kStart;
+  if (LabelExtent(bars, last, narrowest).right > narrowest) bars[last].anchor = LabelAnchor::kEnd;
+  // Widest tier first: a label that no tier keeps is dropped.
+  std::vector<int> tier(bars.size(), -1);
+  std::size_t stride = 1;
+  for (int t = 0; t < static_cast<int>(std::size(kLabelTiers)); ++t) {
+    const std::size_t base = stride;
+    // The last label alone is shown whatever happens.
+    while (stride < candidates.size() &&
+           !StandApart(bars, EveryBack(candidates, stride), kLabelTiers[t].plot))
+      stride += base;
+    for (std::size_t i : EveryBack(candidates, stride)) tier[i] = t;
+  }
+  for (std::size_t i : candidates) {
+    if (tier[i] < 0)
+      bars[i].label.clear();
+    else
+      bars[i].tier = kLabelTiers[tier[i]].cssClass;
+  }
+}
+
+void AppendChart(std::string& out, const ChartText& text, std::vector<Bar>& bars,
                  const std::vector<std::string>& names, const std::vector<const char*>& columns) {
+  ThinLabels(bars);
   std::uint64_t highest = 0;
   for (const Bar& bar : bars) highest = std::max(highest, TotalOf(bar));
   const std::uint64_t step = GridStep(highest);
@@ -179,19 +285,16 @@ Bar KindsBar(const char* attribute, const std::string& name, const KindCounts& k
   return bar;
 }
 
-// The year labels of a run of months: every few years, so that at most about eight share the
-// width; for a year or less, every third month.
+// A run of months is labelled by its years, at each January; a year or less by its months.
+// ThinLabels keeps those that fit.
 void LabelMonths(const std::vector<MonthCounts>& months, std::vector<Bar>& bars) {
-  const int firstYear = months.front().year;
-  const int years = months.back().year - firstYear + 1;
-  const int every = std::max(1, (years + 7) / 8);
   for (std::size_t i = 0; i < months.size(); ++i) {
     const MonthCounts& month = months[i];
-    std::string name = MonthName(month);
-    bool yearStart = month.month == 1 || i == 0;
-    if (yearStart && (month.year - firstYear) % every == 0)
-      bars[i].label = months.size() <= 12 ? name : std::to_string(month.year);
-    if (months.size() <= 12 && i > 0) bars[i].label = month.month % 3 == 1 ? name : "";
+    if (months.size() <= 12) {
+      bars[i].label = MonthName(month);
+    } else if (month.month == 1) {
+      bars[i].label = std::to_string(month.year);
+    }
   }
 }
 
@@ -217,41 +320,43 @@ void AppendMonthFigure(std::string& out, const ChartText& text, const char* cssC
 }  // namespace
 
 void AppendUploadsPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
-  AppendMonthFigure(out, {"uploads-per-month", "Uploads per month", "Month", "Uploads", "Month"},
-                    "upload", "uploads", months,
-                    [](const MonthCounts& m) { return m.kinds.uploads; });
+  AppendMonthFigure(
+      out,
+      {"uploads-per-month", "Uploads per month", "Month", "Uploads", "Month", "Uploads per month"},
+      "upload", "uploads", months, [](const MonthCounts& m) { return m.kinds.uploads; });
 }
 
 void AppendUsersPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
-  AppendMonthFigure(out, {"users-per-month", "Distinct users per month", "Month", "Users", "Month"},
+  AppendMonthFigure(out,
+                    {"users-per-month", "Distinct users per month", "Month", "Users", "Month",
+                     "Distinct users per month"},
                     "users", "distinct users", months,
                     [](const MonthCounts& m) { return m.users; });
 }
 
 void AppendBytesPerMonth(std::string& out, const std::vector<MonthCounts>& months) {
-  AppendMonthFigure(out, {"bytes-per-month", "Bytes per month", "Month", "Bytes", "Month"},
-                    "transfer", "bytes", months, [](const MonthCounts& m) {
-                      return m.bytes > 0 ? static_cast<std::uint64_t>(std::llround(m.bytes)) : 0;
-                    });
+  AppendMonthFigure(
+      out, {"bytes-per-month", "Bytes per month", "Month", "Bytes", "Month", "Bytes per month"},
+      "transfer", "bytes", months, [](const MonthCounts& m) {
+        return m.bytes > 0 ? static_cast<std::uint64_t>(std::llround(m.bytes)) : 0;
+      });
 }
 
 void AppendDayChart(std::string& out, const std::vector<DayCounts>& days) {
   std::vector<Bar> bars;
   std::vector<std::string> names;
   bars.reserve(days.size());
-  // A label about every week, so that at most about thirteen share the width.
-  const std::size_t every = std::max<std::size_t>(1, (days.size() + 12) / 13);
   for (std::size_t i = 0; i < days.size(); ++i) {
     const DayCounts& day = days[i];
     std::string name = IsoDateText(day.order);
     Bar bar = KindsBar("day", name, day.kinds);
-    if (i % every == 0) bar.label = name.substr(5);  // MM-DD
+    bar.label = name.substr(5);  // MM-DD, as many as fit
     bars.push_back(std::move(bar));
     names.push_back(name);
   }
   AppendChart(out,
               {"days", "Transfers per day, uploads, downloads and neither kind stacked", "Day",
-               "Transfers", "Day"},
+               "Transfers", "Day", "Transfers per day by kind"},
               bars, names, {"Uploads", "Downloads", "Neither"});
 }
 
@@ -269,7 +374,8 @@ void AppendWeekdayChart(std::string& out, const std::array<std::uint64_t, 7>& we
     names.push_back(kFullNames[day]);
   }
   AppendChart(out,
-              {"weekdays", "Transfers by weekday, all kinds", "Weekday", "Transfers", "Weekday"},
+              {"weekdays", "Transfers by weekday, all kinds", "Weekday", "Transfers", "Weekday",
+               "Transfers by weekday"},
               bars, names, {"Transfers"});
 }
 
@@ -287,7 +393,7 @@ void AppendMonthChart(std::string& out, const std::vector<MonthCounts>& months) 
   LabelMonths(months, bars);
   AppendChart(out,
               {"months", "Transfers per month, uploads, downloads and neither kind stacked",
-               "Month", "Transfers", "Month"},
+               "Month", "Transfers", "Month", "Transfers per month by kind"},
               bars, names, {"Uploads", "Downloads", "Neither"});
 }
 
@@ -307,7 +413,8 @@ void AppendHourChart(std::string& out, const std::array<std::uint64_t, 24>& hour
     names.push_back(std::string(name) + ":00 to " + name + ":59");
   }
   AppendChart(out,
-              {"hours", "Transfers by hour of day, all kinds", "Hour of day", "Transfers", "Hour"},
+              {"hours", "Transfers by hour of day, all kinds", "Hour of day", "Transfers", "Hour",
+               "Transfers by hour of day"},
               bars, names, {"Transfers"});
 }
 

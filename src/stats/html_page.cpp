@@ -38,6 +38,10 @@ div.chart svg{display:block;overflow:visible}svg.scale{flex:none}svg.bars{flex:1
 div.chart text{font-size:12px;fill:var(--fg)}
 svg.scale text.scale{text-anchor:end}svg.scale text.axis-name{text-anchor:middle;fill:var(--muted)}
 div.chart .grid{stroke:var(--grid);stroke-width:1}div.chart .axis{stroke:var(--axis);stroke-width:1}
+svg.bars rect{shape-rendering:crispEdges}
+svg.bars text.mid,svg.bars text.wide{display:none}
+@media (min-width:700px){svg.bars text.mid{display:inline}}
+@media (min-width:1060px){svg.bars text.wide{display:inline}}
 .upload{fill:var(--upload)}.download{fill:var(--download)}.neither{fill:var(--neither)}
 .transfer{fill:var(--transfer)}.users{fill:var(--users)}
 svg.heat{display:block;width:100%;overflow:visible}svg.heat text{font-size:12px;fill:var(--fg)}
@@ -50,7 +54,9 @@ p.axis-x{margin:0 0 .3em 64px;font-size:.85em;color:var(--muted);text-align:cent
 .legend i.neither{background:var(--neither)}.legend i.transfer{background:var(--transfer)}
 .legend i.users{background:var(--users)}
 details{margin:.2em 0 .8em;font-size:.92em}summary{cursor:pointer;color:var(--muted)}
-details table{max-width:32em}
+details.numbers{margin-bottom:.2em}details.numbers:not([open])+table.numbers{display:none}
+table.numbers{max-width:32em;margin-bottom:.8em}
+caption{text-align:left;font-weight:600;padding:2px 0 4px;color:var(--muted)}
 .tables{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,24em),1fr));
  gap:10px 24px}
 .tables section{min-width:0}.tables section.files,.tables section.wide{grid-column:1/-1}
@@ -62,6 +68,7 @@ td.name{white-space:pre-wrap;overflow-wrap:anywhere;font-family:ui-monospace,mon
 p.empty{color:var(--muted);font-style:italic}
 @media (max-width:480px){body{padding:8px}th,td{padding:3px 3px;font-size:.88em}}
 @media print{body{max-width:none;padding:0}section.charted,dl.figures div,tr{break-inside:avoid}h2{break-after:avoid}
+ details.numbers{display:none}details.numbers:not([open])+table.numbers{display:table}
  *{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
 )";
 
@@ -199,7 +206,8 @@ void AppendFileTable(std::string& out, const std::vector<RankedName>& files) {
     return;
   }
   out +=
-      "<table><thead><tr><th class=\"n\">#</th><th>File</th><th class=\"n\">Transfers</th>"
+      "<table><caption>Files with the most transfers</caption><thead><tr><th class=\"n\">#</th>"
+      "<th>File</th><th class=\"n\">Transfers</th>"
       "<th class=\"n\">Uploads</th><th class=\"n\">Downloads</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     out += "<tr>";
@@ -213,7 +221,7 @@ void AppendFileTable(std::string& out, const std::vector<RankedName>& files) {
   out += "</tbody></table></section>\n";
 }
 
-void AppendUserTable(std::string& out, const char* title, const char* column,
+void AppendUserTable(std::string& out, const char* title, const char* caption, const char* column,
                      const std::vector<RankedName>& users) {
   out += "<section><h2>";
   out += title;
@@ -222,7 +230,8 @@ void AppendUserTable(std::string& out, const char* title, const char* column,
     out += "<p class=\"empty\">None.</p></section>\n";
     return;
   }
-  out += "<table><thead><tr><th class=\"n\">#</th><th>User</th><th class=\"n\">";
+  out += std::string("<table><caption>") + caption +
+         "</caption><thead><tr><th class=\"n\">#</th><th>User</th><th class=\"n\">";
   out += column;
   out += "</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < users.size(); ++i) {
@@ -238,8 +247,10 @@ void AppendUserTable(std::string& out, const char* title, const char* column,
 void AppendTopTables(std::string& out, const StatsReport& report) {
   out += "<div class=\"tables\">\n";
   AppendFileTable(out, report.figures.topFiles);
-  AppendUserTable(out, "Top 20 users by uploads", "Uploads", report.figures.topUploaders);
-  AppendUserTable(out, "Top 20 users by downloads", "Downloads", report.figures.topDownloaders);
+  AppendUserTable(out, "Top 20 users by uploads", "Users with the most uploads", "Uploads",
+                  report.figures.topUploaders);
+  AppendUserTable(out, "Top 20 users by downloads", "Users with the most downloads", "Downloads",
+                  report.figures.topDownloaders);
   const StatsSummary& summary = *report.summary;
   out += "<section class=\"wide\"><h2>Top 20 users by ratio (5 downloads or more)</h2>";
   AppendRatioTable(out, UserLedger(summary, LedgerSort::kRatio, kPageTopCount, 5));

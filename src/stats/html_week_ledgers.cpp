@@ -65,9 +65,10 @@ void AppendWeekHeatMap(std::string& out,
       "the darker, the more (the darkest: " +
       GroupedCount(highest) + "). Left out: " + GroupedCount(leftOut) +
       " records without a valid time or a valid date of the board's years.</p>\n";
+  // The table follows its <details>, as under the charts: shown while it is open, and on paper.
   out +=
-      "<details><summary>The numbers</summary><table class=\"numbers\">"
-      "<thead><tr><th>Hour</th>";
+      "<details class=\"numbers\"><summary>The numbers</summary></details><table "
+      "class=\"numbers\"><caption>Transfers by hour and weekday</caption><thead><tr><th>Hour</th>";
   for (const char* day : kWeekdayNames) out += std::string("<th class=\"n\">") + day + "</th>";
   out += "</tr></thead><tbody>\n";
   for (int hour = 0; hour < 24; ++hour) {
@@ -76,7 +77,7 @@ void AppendWeekHeatMap(std::string& out,
       out += "<td class=\"n\">" + GroupedCount(weekHours[day][hour]) + "</td>";
     out += "</tr>\n";
   }
-  out += "</tbody></table></details>\n";
+  out += "</tbody></table>\n";
 }
 
 namespace {
@@ -101,7 +102,8 @@ void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users)
     return;
   }
   out +=
-      "<table class=\"ratio\"><thead><tr><th class=\"n\">#</th>"
+      "<table class=\"ratio\"><caption>Users by downloads per upload, with 5 downloads or "
+      "more</caption><thead><tr><th class=\"n\">#</th>"
       "<th>User</th><th class=\"n\">Uploads</th><th class=\"n\">Downloads</th>"
       "<th class=\"n\">Ratio</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < users.size(); ++i) {
@@ -126,7 +128,8 @@ void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files)
     return;
   }
   out +=
-      "<table class=\"prune\"><thead><tr><th class=\"n\">#</th>"
+      "<table class=\"prune\"><caption>Files uploaded longest ago and never downloaded "
+      "since</caption><thead><tr><th class=\"n\">#</th>"
       "<th>File</th><th>First upload</th><th>Uploader</th><th class=\"n\">Uploads</th>"
       "</tr></thead><tbody>\n";
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/failure_text.h"
 #include "platform/locale_text.h"
 #include "stats/glyph_text.h"
 
@@ -10,31 +11,8 @@ namespace vintrel {
 namespace {
 
 std::string_view Reason(int code) {
-  switch (code) {
-    case kBadArgument:
-      return "not a valid argument (see vintrel-stats --help)";
-    case kOutOfMemory:
-      return "out of memory";
-    case kBadFileNameOrNumber:
-    case kBadFileName:
-      return "bad file name";
-    case kFileNotFound:
-      return "file not found";
-    case kFileAlreadyExists:
-      return "file already exists";
-    case kDeviceIoError:
-      return "device I/O error";
-    case kDiskFull:
-      return "disk full";
-    case kTooManyFiles:
-      return "too many files open";
-    case kPermissionDenied:
-      return "permission denied";
-    case kPathNotFound:
-      return "path not found";
-    default:
-      return "path/file access error";
-  }
+  return code == kBadArgument ? "not a valid argument (see vintrel-stats --help)"
+                              : FailureCodeText(code);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ const char* const kStatsUsage =
     "                     [--sort uploads|downloads|ratio|last|name] [--top N] [filters]\n"
     "                     [DATABASE]\n"
     "       vintrel-stats --check [--json] [DATABASE]\n"
+    "       vintrel-stats --audit ARCHIVE [--audit ARCHIVE ...] [--json] [DATABASE]\n"
     "       vintrel-stats --help | --version\n";
 
 const char* const kStatsHelp =
@@ -49,6 +50,11 @@ const char* const kStatsHelp =
     "                     dated before the record before; exit status 1 when it finds a\n"
     "                     fault, 0 when none\n"
     "                       vintrel-stats --check || echo 'TALVEX.DAT needs a look'\n"
+    "  --audit ARCHIVE    compares the database with the boards' archives (DOWNLOAD.OLD, one\n"
+    "                     --audit each): records of no archived line, lines stored by no\n"
+    "                     record or again, records out of the archives' order; exit status 0\n"
+    "                     when every archived line is stored once and nothing else, else 1\n"
+    "                       vintrel-stats --audit /srv/board/DOWNLOAD.OLD\n"
     "\n"
     "  --help, -h         this help\n"
     "  --version          the version\n"
@@ -70,7 +76,7 @@ void SetOutput(StatsOptions& options, StatsOutput output, std::string_view argum
 void SetView(StatsOptions& options, StatsView view, std::string_view argument) {
   if (options.view != StatsView::kSummary && options.view != view)
     RaiseStatsFailure(kBadArgument,
-                      std::string(argument) + ": only one of --users, --files, --check");
+                      std::string(argument) + ": only one of --users, --files, --check, --audit");
   options.view = view;
 }
 
@@ -113,11 +119,12 @@ void CheckCombination(const StatsOptions& options, bool filtered) {
     RaiseStatsFailure(kBadArgument, "--sort and --top: only with --users or --files");
   if (ledger && options.output == StatsOutput::kHtml)
     RaiseStatsFailure(kBadArgument, "--html: not with --users or --files");
-  if (options.view == StatsView::kCheck) {
+  if (options.view == StatsView::kCheck || options.view == StatsView::kAudit) {
+    const std::string name = options.view == StatsView::kCheck ? "--check" : "--audit";
     if (options.output == StatsOutput::kCsv || options.output == StatsOutput::kHtml)
-      RaiseStatsFailure(kBadArgument, "--check: as text or with --json");
+      RaiseStatsFailure(kBadArgument, name + ": as text or with --json");
     if (filtered)
-      RaiseStatsFailure(kBadArgument, "--check: looks at every record, takes no filter");
+      RaiseStatsFailure(kBadArgument, name + ": looks at every record, takes no filter");
   }
 }
 
@@ -193,6 +200,11 @@ StatsOptions ParseStatsArguments(const std::vector<std::string_view>& arguments)
       options.neverDownloaded = true;
     } else if (argument == "--check") {
       SetView(options, StatsView::kCheck, argument);
+    } else if (argument == "--audit") {
+      SetView(options, StatsView::kAudit, argument);
+      options.archives.emplace_back(value());
+      if (options.archives.back().empty())
+        RaiseStatsFailure(kBadArgument, "--audit: an empty file name");
     } else if (argument == "--sort") {
       options.sort = SortOf(value());
       options.sortGiven = true;

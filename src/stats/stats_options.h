@@ -21,8 +21,8 @@ struct FilterText {
   std::optional<std::string> user, file;
 };
 
-// What is shown: the summary, a ledger, or the store's health.
-enum class StatsView { kSummary, kUsers, kFiles, kCheck };
+// What is shown: the summary, a ledger, the store's health, or its audit against archives.
+enum class StatsView { kSummary, kUsers, kFiles, kCheck, kAudit };
 
 struct StatsOptions {
   std::string database;  // empty: TALVEX.DAT here, in any letter case
@@ -36,6 +36,7 @@ struct StatsOptions {
   bool csvExact = false;  // CSV text as stored, without the guard against formulas
   RecordFilter filter;
   FilterText filterText;
+  std::vector<std::string> archives;  // --audit, in the order given
 };
 
 // The arguments as the system gave them (the locale's character set); raises kBadArgument,

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/file_layer.h"
+#include "stats/archive_audit.h"
 #include "stats/csv_records.h"
 #include "stats/database_reader.h"
 #include "stats/glyph_text.h"
@@ -95,7 +96,7 @@ std::string LedgerOutput(const StatsOptions& options, const LedgerReport& report
   }
 }
 
-// The exit status: 1 when --check found a fault, else 0.
+// The exit status: 1 when --check found a fault or --audit a difference, else 0.
 int Run(const StatsOptions& options) {
   if (options.output == StatsOutput::kHelp) {
     WriteText(std::string(kStatsUsage) + kStatsHelp);
@@ -112,6 +113,12 @@ int Run(const StatsOptions& options) {
                                                    : StoreCheckText(path, check));
     bool changed = WarnOfLengthChange(path, check.lengthChange);
     return StoreIsSound(check) && !changed ? 0 : 1;
+  }
+  if (options.view == StatsView::kAudit) {
+    ArchiveAudit audit = AuditArchives(options.archives, path);
+    WriteText(options.output == StatsOutput::kJson ? ArchiveAuditJson(audit)
+                                                   : ArchiveAuditText(audit));
+    return AuditIsClean(audit) ? 0 : 1;
   }
   StatsSummary summary;
   summary.lastBoardYear = LastBoardYear();

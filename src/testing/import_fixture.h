@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "database/import_journal.h"
+#include "database/log_line.h"
 #include "database/transfer_database.h"
 #include "import/log_import.h"
-#include "import/log_line.h"
 #include "platform/failure.h"
 #include "platform/file_layer.h"
 #include "platform/platform_state.h"

@@ -1,4 +1,4 @@
-#include "console/numeric_value.h"
+#include "platform/numeric_value.h"
 
 #include <charconv>
 #include <cmath>

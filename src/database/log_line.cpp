@@ -1,4 +1,4 @@
-#include "import/log_line.h"
+#include "database/log_line.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "console/numeric_value.h"
+#include "platform/numeric_value.h"
 
 namespace vintrel {
 

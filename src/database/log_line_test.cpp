@@ -1,4 +1,4 @@
-#include "import/log_line.h"
+#include "database/log_line.h"
 
 #include <gtest/gtest.h>
 
