@@ -28,30 +28,30 @@ constexpr std::uint64_t kProgressLines = 1 << 16;
 // byte a report waits on, as an import that writes), then each board's (the directory of an
 // archive), each once.
 std::vector<FileId> TakeImportLocks(const RebuildRun& run) {
-  const NativePath into{ResolvePath(run.into).text, ""};
+  const NativePath into = ResolvePath(run.into);
   std::vector<FileId> locks{TakeLockFile(into, kLockFileName,
                                          "another import is running in this directory",
                                          LockRole::kImportWriting)};
-  std::vector<std::string> locked{into.text};
+  std::vector<NativePath> locked{into};
   for (const std::string& archive : run.archives) {
-    const NativePath board{std::string(SplitPath(ResolvePath(archive).text).directory), ""};
+    const NativePath resolved = ResolvePath(archive);
+    const NativePath board{std::string(SplitPath(resolved.text).directory), archive};
     bool held = false;
-    for (const std::string& directory : locked)
-      held = held || SameFile(board, NativePath{directory, ""});
+    for (const NativePath& directory : locked) held = held || SameFile(board, directory);
     if (held) continue;
-    locks.push_back(TakeLockFile(board, kLockFileName, "another import is taking this board's log",
-                                 LockRole::kImport));
-    locked.push_back(board.text);
+    locks.push_back(TakeLockFile(NativePath{board.text, ""}, kLockFileName,
+                                 "another import is taking this board's log", LockRole::kImport));
+    locked.push_back(board);
   }
   return locks;
 }
 
 void RefuseWhatIsThere(const RebuildRun& run) {
   const std::string database = InDirectory(run.into, kDatabaseName);
-  if (KindOfName(ResolvePath(database)) != NameKind::kMissing)
+  if (KindOfName(database) != NameKind::kMissing)
     RaiseFailureOn(kPathFileAccessError, database, kDatabaseThere);
   const std::string journal = InDirectory(run.into, kJournalName);
-  if (KindOfName(ResolvePath(journal)) != NameKind::kMissing)
+  if (KindOfName(journal) != NameKind::kMissing)
     RaiseFailureOn(kPathFileAccessError, journal, kJournalThere);
 }
 
@@ -86,7 +86,7 @@ std::uint64_t RebuildDatabase(const RebuildRun& run) {
   const std::string database = InDirectory(run.into, kDatabaseName);
   const std::string temporary = InDirectory(run.into, kRebuildName);
   // Under the locks only a rebuild writes it: one left over was cut off.
-  if (KindOfName(ResolvePath(temporary)) != NameKind::kMissing) {
+  if (KindOfName(temporary) != NameKind::kMissing) {
     RequireDataFileName(temporary);
     RemoveFile(temporary);
   }
