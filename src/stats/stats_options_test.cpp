@@ -35,12 +35,21 @@ TEST(StatsOptions, LedgersAndTheCheck) {
        true},
       {{"--check", "--json"}, StatsView::kCheck, LedgerSort::kDownloads, 0, false},
       // Any size: past what can be counted, as many rows as there are.
-      {{"--users", "--top", "1000000000"}, StatsView::kUsers, LedgerSort::kDownloads,
-       1000000000, false},
-      {{"--users", "--top", "000000000000000000000000000007"}, StatsView::kUsers,
-       LedgerSort::kDownloads, 7, false},
-      {{"--users", "--top", "99999999999999999999999999"}, StatsView::kUsers,
-       LedgerSort::kDownloads, static_cast<std::size_t>(-1), false},
+      {{"--users", "--top", "1000000000"},
+       StatsView::kUsers,
+       LedgerSort::kDownloads,
+       1000000000,
+       false},
+      {{"--users", "--top", "000000000000000000000000000007"},
+       StatsView::kUsers,
+       LedgerSort::kDownloads,
+       7,
+       false},
+      {{"--users", "--top", "99999999999999999999999999"},
+       StatsView::kUsers,
+       LedgerSort::kDownloads,
+       static_cast<std::size_t>(-1),
+       false},
   };
   for (const Case& c : cases) {
     StatsOptions options = ParseStatsArguments(c.arguments);

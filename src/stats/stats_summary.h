@@ -37,6 +37,10 @@ inline int DateOfMoment(std::uint64_t moment) {
   return moment == kUndated ? 0 : static_cast<int>(moment / 1441);
 }
 
+inline int MinuteOfMoment(std::uint64_t moment) {
+  return static_cast<int>(moment % 1441);
+}
+
 // A user's counters, which the user ledger is made from. Dates are DateOrders, 0 while none.
 struct alignas(64) UserCounts {
   std::uint32_t downloads = 0;
@@ -71,6 +75,10 @@ struct alignas(64) FileCounts {
   std::uint32_t downloadsSinceUpload = 0;
   std::uint32_t uploader = kNoUploader;  // the first upload's user, an index of `users`
   std::uint32_t undatedDownloads = 0;    // downloads of no moment, which stand after any upload
+  // The dated downloads on the date of the last one, and the earliest minute among them: a first
+  // upload of that date before that minute has them all after it.
+  std::uint32_t lastDateDownloads = 0;
+  std::uint16_t lastDateEarliest = 0;
   // An earlier upload came after downloads that stand after it: the downloads since the upload
   // are counted again in a second pass.
   bool recount = false;
@@ -165,8 +173,9 @@ struct StatsSummary {
   std::vector<std::uint32_t> monthUsers = std::vector<std::uint32_t>(kMonthSlots);
   VolumeCounts volume;
   std::vector<double> monthBytes = std::vector<double>(kMonthSlots);  // 1 MB
-  bool recount = false;  // some file's downloads since its upload are to be counted again
-  DateMemo dateMemo;     // state of the pass, not a figure
+  bool recount = false;  // some file's downloads since its upload may be counted again
+  std::vector<std::uint64_t> recountHashes;  // RecountedHashes, for the second pass
+  DateMemo dateMemo;                         // state of the pass, not a figure
   // Where record numbers count from: the block being counted, and its first record's number.
   const TransferRecord* numberedBlock = nullptr;
   std::uint64_t numberedFrom = 1;
@@ -212,5 +221,9 @@ void CountRecords(StatsSummary& summary, const TransferRecord* const* records, s
 // records as the pass, numbered the same way; once the pass is over.
 void RecountSinceUpload(StatsSummary& summary, const TransferRecord* const* records,
                         std::size_t count);
+
+// The files to count again, as bits of their key hashes: a record of another file is passed by
+// after its hash; an empty set when none is to be counted again.
+std::vector<std::uint64_t> RecountedHashes(const StatsSummary& summary);
 
 }  // namespace vintrel

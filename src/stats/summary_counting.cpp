@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "database/transfer_record.h"
@@ -97,13 +98,19 @@ void TakeFirstUpload(StatsSummary& summary, FileCounts& file, std::uint32_t user
   file.uploader = user;
   file.firstUpload = moment;
   file.firstUploadRecord = number;
-  if (file.lastDownload > moment && file.lastDownload != 0) {
-    file.recount = true;
-    summary.recount = true;
-  }
   // Downloads of no moment stand after a dated upload, and before an undated one when they come
-  // before it in the file.
+  // before it in the file; the dated ones seen so far are known to stand before it, or all those
+  // of its date after it, or else they are counted again.
   file.downloadsSinceUpload = moment == kUndated ? 0 : file.undatedDownloads;
+  file.recount = false;
+  if (file.lastDownload <= moment || file.lastDownload == 0) return;
+  if (DateOfMoment(moment) == DateOfMoment(file.lastDownload) &&
+      MinuteOfMoment(moment) < file.lastDateEarliest) {
+    file.downloadsSinceUpload += file.lastDateDownloads;
+    return;
+  }
+  file.recount = true;
+  summary.recount = true;
 }
 
 void CountFile(StatsSummary& summary, FileCounts& file, char kind, std::uint32_t user,
@@ -116,19 +123,37 @@ void CountFile(StatsSummary& summary, FileCounts& file, char kind, std::uint32_t
   if (download) {
     // A later record of the same moment stands after the upload.
     file.downloadsSinceUpload += file.uploader != kNoUploader && moment >= file.firstUpload;
-    if (moment == kUndated)
+    if (moment == kUndated) {
       ++file.undatedDownloads;
-    else
+    } else {
+      int date = DateOfMoment(moment), last = DateOfMoment(file.lastDownload);
+      auto minute = static_cast<std::uint16_t>(MinuteOfMoment(moment));
+      if (date > last || file.lastDownload == 0) {
+        file.lastDateDownloads = 1;
+        file.lastDateEarliest = minute;
+      } else if (date == last) {
+        ++file.lastDateDownloads;
+        file.lastDateEarliest = std::min(file.lastDateEarliest, minute);
+      }
       file.lastDownload = std::max(file.lastDownload, moment);
+    }
   }
   if (upload) [[unlikely]]
     TakeFirstUpload(summary, file, user, moment, number);
 }
 
+// NumberField without a call: a float stored least significant byte first.
+inline float StoredFloat(const TransferRecord& record, FieldSpan field) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(record.bytes.data() + field.offset);
+  std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                       std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+  return std::bit_cast<float>(bits);
+}
+
 void CountVolume(StatsSummary& summary, UserCounts& user, FileCounts& file,
                  const TransferRecord& record, int order) {
-  float size = NumberField(record, kExtraNumber1Field);
-  float speed = NumberField(record, kExtraNumber2Field);
+  float size = StoredFloat(record, kExtraNumber1Field);
+  float speed = StoredFloat(record, kExtraNumber2Field);
   if (KnownVolume(size)) [[likely]] {
     summary.volume.bytes += size;
     ++summary.volume.sized;
@@ -169,6 +194,7 @@ void CountGroup(StatsSummary& summary, const TransferRecord* const* records, std
     __builtin_prefetch(&summary.users.counts[userEntries[i]]);
     fileEntries[i] = EntryOf(summary.files, keys.files[i], keys.fileHashes[i]);
     __builtin_prefetch(&summary.files.counts[fileEntries[i]]);
+    if (dates[i] != 0) PrefetchUserMonth(summary.userDays, userEntries[i], MonthSlotOf(dates[i]));
   }
   for (std::size_t i = 0; i < count; ++i) {
     char kind = records[i]->bytes[kKindField.offset];
@@ -199,6 +225,17 @@ void CountRecords(StatsSummary& summary, const TransferRecord* const* records, s
     CountGroup(summary, records + start, std::min(kGroupRecords, count - start));
 }
 
+std::vector<std::uint64_t> RecountedHashes(const StatsSummary& summary) {
+  std::vector<std::uint64_t> bits;
+  ForEachName(summary.files, [&](const FileKey& key, const FileCounts& counts) {
+    if (!counts.recount) return;
+    if (bits.empty()) bits.resize(1024);  // 65,536 bits, in the first-level cache
+    std::size_t bit = KeyHash(key) & (bits.size() * 64 - 1);
+    bits[bit / 64] |= std::uint64_t{1} << bit % 64;
+  });
+  return bits;
+}
+
 void RecountSinceUpload(StatsSummary& summary, const TransferRecord* const* records,
                         std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -206,6 +243,9 @@ void RecountSinceUpload(StatsSummary& summary, const TransferRecord* const* reco
     if (record.bytes[kKindField.offset] != 'D') continue;
     FileKey key;
     std::uint32_t hash = MakeHashedFileKey(record, key);
+    const std::vector<std::uint64_t>& bits = summary.recountHashes;
+    std::size_t bit = hash & (bits.size() * 64 - 1);
+    if ((bits[bit / 64] >> bit % 64 & 1) == 0) continue;
     FileCounts& file = summary.files.counts[EntryOf(summary.files, key, hash)];
     if (!file.recount) continue;
     CalendarDate date;

@@ -46,6 +46,8 @@ void CountOpened(DatabaseReader& reader, const RecordFilter& filter, StatsSummar
                });
   summary.partialBytes = reader.partialBytes;
   if (!summary.recount) return;
+  summary.recountHashes = RecountedHashes(summary);
+  if (summary.recountHashes.empty()) return;
   // The same records again, for the files whose first upload came after downloads that stand
   // after it.
   for (FileCounts& file : summary.files.counts)

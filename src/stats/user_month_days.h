@@ -12,9 +12,11 @@
 
 namespace vintrel {
 
+// 12 bytes: there may be nearly as many entries as records.
 struct MonthDaysEntry {
-  std::uint64_t key = 0;   // (user << 17 | month slot) + 1; 0: a free entry
-  std::uint32_t days = 0;  // bit d - 1 for day d of the month
+  std::uint32_t user = 0;
+  std::uint32_t month = 0;  // the month slot + 1; 0: a free entry
+  std::uint32_t days = 0;   // bit d - 1 for day d of the month
 };
 
 struct UserMonthDays {
@@ -29,23 +31,25 @@ struct NewMarks {
   bool day = false;    // the user's first record on the day
 };
 
-// Month slots (year * 12 + month - 1, years 0 to 9999) take 17 bits.
-inline std::uint64_t MonthDaysKey(std::uint32_t user, int monthSlot) {
-  return (static_cast<std::uint64_t>(user) << 17 | static_cast<std::uint64_t>(monthSlot)) + 1;
+inline std::size_t MonthDaysAt(std::uint32_t user, std::uint32_t month, std::size_t mask) {
+  std::uint64_t hash = (static_cast<std::uint64_t>(user) << 32 | month) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(hash >> 32) & mask;
 }
 
-inline std::size_t MonthDaysAt(std::uint64_t key, std::size_t mask) {
-  std::uint64_t hash = key * 0x9E3779B97F4A7C15ull;
-  return static_cast<std::size_t>(hash >> 32) & mask;
+// Where the entry of `user` and `monthSlot` is or would go, fetched ahead of MarkUserDay.
+inline void PrefetchUserMonth(const UserMonthDays& set, std::uint32_t user, int monthSlot) {
+  std::size_t mask = set.entries.size() - 1;
+  __builtin_prefetch(
+      &set.entries[MonthDaysAt(user, static_cast<std::uint32_t>(monthSlot) + 1, mask)]);
 }
 
 inline void GrowMonthDays(UserMonthDays& set) {
   std::vector<MonthDaysEntry, TableAllocator<MonthDaysEntry>> entries(set.entries.size() * 2);
   std::size_t mask = entries.size() - 1;
   for (const MonthDaysEntry& entry : set.entries) {
-    if (entry.key == 0) continue;
-    std::size_t at = MonthDaysAt(entry.key, mask);
-    while (entries[at].key != 0) at = (at + 1) & mask;
+    if (entry.month == 0) continue;
+    std::size_t at = MonthDaysAt(entry.user, entry.month, mask);
+    while (entries[at].month != 0) at = (at + 1) & mask;
     entries[at] = entry;
   }
   set.entries = std::move(entries);
@@ -53,16 +57,19 @@ inline void GrowMonthDays(UserMonthDays& set) {
 
 // Marks day `day` (1 to 31) of `monthSlot` for `user`.
 inline NewMarks MarkUserDay(UserMonthDays& set, std::uint32_t user, int monthSlot, int day) {
-  std::uint64_t key = MonthDaysKey(user, monthSlot);
+  std::uint32_t month = static_cast<std::uint32_t>(monthSlot) + 1;
   std::size_t mask = set.entries.size() - 1;
-  std::size_t at = MonthDaysAt(key, mask);
-  while (set.entries[at].key != 0 && set.entries[at].key != key) at = (at + 1) & mask;
+  std::size_t at = MonthDaysAt(user, month, mask);
+  while (set.entries[at].month != 0 &&
+         (set.entries[at].month != month || set.entries[at].user != user))
+    at = (at + 1) & mask;
   MonthDaysEntry& entry = set.entries[at];
   std::uint32_t bit = std::uint32_t{1} << (day - 1);
-  NewMarks marks{entry.key == 0, (entry.days & bit) == 0};
+  NewMarks marks{entry.month == 0, (entry.days & bit) == 0};
   entry.days |= bit;
   if (marks.month) {
-    entry.key = key;
+    entry.user = user;
+    entry.month = month;
     // Linear probing stays short below three quarters full.
     if (++set.size * 4 > set.entries.size() * 3) GrowMonthDays(set);
   }
