@@ -6,6 +6,11 @@
 // not the program.
 //
 //   vintrel_bare_scan TALVEX.DAT U|D|T|M|FT|FM|A [VALUE] [--today MM-DD-YYYY] [--list FILE]
+//                     [--pread]
+//
+// --pread reads the file as the program does instead of mapping it: blocks of 4,228 records
+// (about 256 KiB) with pread into one aligned buffer, the kernel told the file is read from the
+// front (posix_fadvise SEQUENTIAL). The two differ by the copy out of the page cache.
 //
 // VALUE: the user name (U, D), the month "03" (M), the file name (FT, A), or month and file name
 // together (FM, "03NAME.ZIP"), upper case as the reports compare them.
@@ -17,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -100,12 +106,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string question = argv[2], value, today = "12-22-2026", list;
+  bool byReads = false;
   for (int i = 3; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--today" && i + 1 < argc) {
       today = argv[++i];
     } else if (arg == "--list" && i + 1 < argc) {
       list = argv[++i];
+    } else if (arg == "--pread") {
+      byReads = true;
     } else {
       value = arg;
     }
@@ -118,7 +127,7 @@ int main(int argc, char** argv) {
   }
   const std::size_t records = static_cast<std::size_t>(st.st_size) / kRecord;
   const char* data = nullptr;
-  if (records > 0) {
+  if (records > 0 && !byReads) {
     void* map = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
                      MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (map == MAP_FAILED) {
@@ -139,13 +148,30 @@ int main(int argc, char** argv) {
   const char kind = question == "U" ? 'U' : 'D';
   long hits = 0;
   // One loop per question, so the test is inlined into it.
-  auto scan = [&](auto isHit) {
-    for (std::size_t i = 0; i < records; ++i) {
-      const char* r = data + i * kRecord;
+  auto scanRecords = [&](const char* from, std::size_t count, auto& isHit) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const char* r = from + i * kRecord;
       if (isHit(r)) {
         ++hits;
         if (out != nullptr) WriteLine(out, r, direction);
       }
+    }
+  };
+  auto scan = [&](auto isHit) {
+    if (!byReads) {
+      scanRecords(data, records, isHit);
+      return;
+    }
+    constexpr std::size_t kBlock = 4228 * kRecord;
+    static char* block = static_cast<char*>(std::aligned_alloc(4096, 65 * 4096));
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    for (off_t at = 0;;) {
+      const ssize_t got = pread(fd, block, kBlock, at);
+      if (got <= 0) break;
+      const std::size_t whole = static_cast<std::size_t>(got) / kRecord;
+      scanRecords(block, whole, isHit);
+      at += static_cast<off_t>(whole * kRecord);
+      if (static_cast<std::size_t>(got) < kBlock) break;
     }
   };
   const Field<25> userField(user);

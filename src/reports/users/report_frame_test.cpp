@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+
+#include "database/transfer_database.h"
+#include "platform/file_layer.h"
+#include "platform/interrupt.h"
 #include "reports/users/user_reports.h"
 #include "testing/failure_capture.h"
 #include "testing/report_test_fixture.h"
@@ -234,6 +240,29 @@ TEST(ReportFrame, BatchRunsAppendCompleteReportsToTalvexTxt) {
     EXPECT_EQ(bench.polls, 0);
     EXPECT_EQ(bench.unscriptedWaits, 0);
   }
+}
+
+// A signal that arrives while a batch report scans a long database ends the report at the scan's
+// next progress check, about a block later, with 128 + the signal: the scan does not run on to
+// the end first.
+TEST(ReportFrame, ASignalDuringTheScanEndsTheReportSoonAfter) {
+  InstallSignalHandlers();
+  ReportBench bench;
+  constexpr std::size_t kRecords = 6 * kScanBlockRecords;
+  const std::string hit = RawRecord('U', "JOHN SMITH", "03152026", "ABC.ZIP");
+  std::string database;
+  for (std::size_t i = 0; i < kRecords; ++i) database += hit;
+  bench.WriteDatabase(database);
+  int progressShows = 0;
+  bench.session.console.show = [&](const Screen&, ShowReason reason) {
+    if (reason == ShowReason::kProgress && ++progressShows == 1) std::raise(SIGTERM);
+  };
+  const int code = FailureOf([&] { UploadReport(bench.session.console, "JOHN SMITH"); });
+  CloseAllFilesQuietly();
+  EXPECT_EQ(code, kSignalBase + SIGTERM);
+  const std::string listing = bench.Contents("Talvex.txt");
+  const auto lines = static_cast<std::size_t>(std::count(listing.begin(), listing.end(), '\n'));
+  EXPECT_LT(lines, 3 * kScanBlockRecords);
 }
 
 // An account that may read the database but not write it (an assistant's, a page's job) gets
