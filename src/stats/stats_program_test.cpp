@@ -339,7 +339,9 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
   ASSERT_EQ(Run({"--html", "page.html"}), 0);
   const std::string page = ReadWholeFile(dir_ + "/page.html");
   EXPECT_NE(page.find("</html>"), std::string::npos);
-  for (long long nth = 1; nth < 12; ++nth) {
+  // Every operation of the run in turn, up to the first past its last.
+  long long nth = 1;
+  for (; nth < 100; ++nth) {
     Write("page.html", "the old page");
     InjectFileFault(nth, ENOSPC);
     int status = Run({"--html", "page.html"});
@@ -351,6 +353,7 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
       files += entry.is_regular_file();
     EXPECT_EQ(files, 2u) << "operation " << nth;
   }
+  EXPECT_LT(nth, 100) << "the run still failed with its 99th operation made to fail";
   ASSERT_EQ(Run({"--html", "PAGE.HTML"}), 0);  // the page there, in any letter case
   EXPECT_EQ(ReadWholeFile(dir_ + "/page.html"), page);
   // "-" is standard output: the same page, and no file of that name.
