@@ -267,6 +267,13 @@ void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
   }
 }
 
+void CloseOutput(OutputChannel& out) {
+  const FileId file = out.file;
+  out.file = kNoFile;
+  out.buffer = nullptr;
+  CloseFile(file);
+}
+
 struct ListingContext {
   const ReportStyle& style;
   const ListingStyle& listing;
@@ -334,6 +341,9 @@ void RunStep(Console& console, Step step, ListingContext& at) {
       if (at.target == ReportTarget::kScreen) {
         LookBackWait(console, kListingTop, kListingBottom);
       } else {
+        // The report is whole: a printer command's input ends now (an lp job starts), and
+        // another report may append to the file while this one waits.
+        CloseOutput(at.out);
         WaitForKey(console);
       }
       break;
