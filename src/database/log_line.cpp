@@ -96,57 +96,87 @@ std::array<std::string_view, kLogFieldCount> LogFieldsByBytes(std::string_view l
 
 constexpr std::size_t kMaskBits = 64;
 
-// The commas of a line of up to 64 bytes as the bits of one word.
+// Bit k set where byte k of the word (in memory order) is a comma: a byte that is zero after the
+// exclusive or with commas gets its high bit set, exactly, and one multiply gathers the eight high
+// bits into the top byte. Memory order is the value's order only on a little-endian machine.
+std::uint64_t WordCommaBits(std::uint64_t word) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kGather = 0x0102040810204080ull;
+  const std::uint64_t x = word ^ 0x2C2C2C2C2C2C2C2Cull;
+  const std::uint64_t zeroHighs = ~(((x & kLows) + kLows) | x | kLows);
+  return ((zeroHighs >> 7) * kGather) >> 56;
+}
+
+// The commas of a line of up to 64 bytes as the bits of one word, eight bytes at a time, with no
+// read past the line's end (it may be the end of its buffer): a last part word is the eight bytes
+// that end the line, overlapping the word before it.
 std::uint64_t CommaBits(std::string_view line) {
+  const char* bytes = line.data();
+  const std::size_t size = line.size();
+  std::uint64_t bits = 0;
+  if (std::endian::native != std::endian::little || size < 8) {
+    for (std::size_t i = 0; i < size; ++i) bits |= static_cast<std::uint64_t>(bytes[i] == ',') << i;
+    return bits;
+  }
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, from a copy padded to 64 bytes: the line's own end may be the end of
-  // its buffer.
-  alignas(16) char padded[kMaskBits] = {};
-  std::memcpy(padded, line.data(), line.size());
-  const __m128i comma = _mm_set1_epi8(',');
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < kMaskBits; i += 16) {
-    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + i));
-    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-    bits |= static_cast<std::uint64_t>(mask & 0xFFFF) << i;
+  // Sixteen bytes at a time where the processor has SSE2, loaded from the line itself: a padded
+  // copy would make the loads wait for the copy's stores.
+  if (size >= 16) {
+    const __m128i comma = _mm_set1_epi8(',');
+    auto chunk = [&](std::size_t at) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      return static_cast<std::uint64_t>(
+                 static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, comma))) & 0xFFFF)
+             << at;
+    };
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) bits |= chunk(at);
+    if (at < size) bits |= chunk(size - 16);
+    return bits;
   }
-  return bits;
-#else
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    bits |= static_cast<std::uint64_t>(line[i] == ',') << i;
-  }
-  return bits;
 #endif
+  std::uint64_t word;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::memcpy(&word, bytes + at, 8);
+    bits |= WordCommaBits(word) << at;
+  }
+  if (at < size) {
+    std::memcpy(&word, bytes + size - 8, 8);
+    bits |= WordCommaBits(word) << (size - 8);
+  }
+  return bits;
+}
+
+// A line of up to 64 bytes, nearly every log line, has its commas set as the bits of one word.
+// The bytes that start a field and those that end one are then two more words, and the k-th field
+// runs from the k-th start bit to the k-th end bit: each is found by counting bits and taken off
+// its word, with no byte loop whose exit the processor cannot foresee and no field waiting for the
+// one before it to be measured. Longer lines are walked byte by byte.
+std::array<std::string_view, kLogFieldCount> FieldsOf(std::string_view line) {
+  const std::size_t size = line.size();
+  if (size > kMaskBits) return LogFieldsByBytes(line);
+  const char* bytes = line.data();
+  const std::uint64_t inLine = size == kMaskBits ? ~0ull : (1ull << size) - 1;
+  const std::uint64_t others = ~CommaBits(line) & inLine;
+  std::uint64_t starts = others & ~(others << 1);
+  std::uint64_t ends = others & ~(others >> 1);
+  std::array<std::string_view, kLogFieldCount> fields;
+  for (std::string_view& field : fields) {
+    // Past the last field both words are empty, and the field is the empty one at the line's end.
+    const std::size_t start = std::min<std::size_t>(std::countr_zero(starts), size);
+    const std::size_t end = std::min<std::size_t>(std::countr_zero(ends) + 1, size);
+    field = std::string_view(bytes + start, end - start);
+    starts &= starts - 1;
+    ends &= ends - 1;
+  }
+  return fields;
 }
 
 }  // namespace
 
-// A line of up to 64 bytes, nearly every log line, has its commas set as the bits of one word, so
-// that each field's start and end are found by counting zero bits, not by a byte loop whose exit
-// the processor cannot foresee. Longer lines are walked byte by byte.
 std::array<std::string_view, kLogFieldCount> LogLineFields(std::string_view line) {
-  const std::size_t size = line.size();
-  if (size > kMaskBits) return LogFieldsByBytes(line);
-  const char* bytes = line.data();
-  const std::uint64_t commas = CommaBits(line);
-  const std::uint64_t inLine = size == kMaskBits ? ~0ull : (1ull << size) - 1;
-  const std::uint64_t others = ~commas & inLine;
-  std::size_t at = 0;
-  auto cut = [&]() -> std::string_view {
-    if (at >= size) return std::string_view(bytes + size, 0);
-    const std::uint64_t from = others & (~0ull << at);
-    const std::size_t start = from != 0 ? static_cast<std::size_t>(std::countr_zero(from)) : size;
-    std::size_t end = size;
-    if (start < size) {
-      const std::uint64_t after = commas & (~0ull << start);
-      if (after != 0) end = static_cast<std::size_t>(std::countr_zero(after));
-    }
-    at = end;
-    return std::string_view(bytes + start, end - start);
-  };
-  // Braces take their elements in order.
-  return {cut(), cut(), cut(), cut(), cut(), cut(), cut(), cut()};
+  return FieldsOf(line);
 }
 
 namespace {
@@ -198,7 +228,7 @@ void PutText(TransferRecord& record, FieldSpan span, std::string_view text) {
 }  // namespace
 
 void SetRecordFromLogLine(TransferRecord& record, std::string_view line) {
-  const std::array<std::string_view, kLogFieldCount> fields = LogLineFields(line);
+  const std::array<std::string_view, kLogFieldCount> fields = FieldsOf(line);
 
   std::memcpy(record.bytes.data(), kBlankRecord.data(), kRecordSize);
   std::string_view marker = First(fields[0], 3);

@@ -1,5 +1,6 @@
 #include "platform/numeric_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -152,11 +153,14 @@ double NumericValue(std::string_view text) {
   // Most texts (every number of a log line) are a plain run of digits; up to 15 of them a double
   // holds exactly, so they need no parse.
   constexpr std::size_t kExactDigits = 15;
+  const std::size_t limit = std::min(text.size(), kExactDigits + 1);
   std::size_t length = 0;
   std::uint64_t whole = 0;
-  while (length < text.size() && length <= kExactDigits && IsDigit(text[length])) {
-    whole = whole * 10 + static_cast<std::uint64_t>(text[length] - '0');
-    ++length;
+  for (; length < limit; ++length) {
+    // One compare tells a digit: the bytes below '0' wrap round to large values.
+    const unsigned digit = static_cast<unsigned char>(text[length]) - unsigned{'0'};
+    if (digit > 9) break;
+    whole = whole * 10 + digit;
   }
   if (length > 0 && length <= kExactDigits &&
       (length == text.size() || !ContinuesNumber(text[length]))) {

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/failure.h"
@@ -80,6 +82,37 @@ std::size_t Find(const char* bytes, std::size_t from, std::size_t to, char byte)
   return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : to;
 }
 
+bool IsLineStop(char byte) {
+  return byte == '\r' || IsPadding(byte);
+}
+
+// The position of the first CR, NUL or end mark in bytes[from, to), or `to`. Eight bytes at a
+// time, a word is looked into only when it holds a byte below 27: the word's test marks the high
+// bit of every such byte (and may mark an ESC beside one), so the first mark is looked at, and
+// the search goes on after it when it ends nothing, as a tab or a lone LF does not.
+std::size_t FindLineStop(const char* bytes, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::size_t at = from;
+  while (at + 8 <= to) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    const std::uint64_t below = (word - kOnes * 27) & ~word & kHighs;
+    if (below == 0) {
+      at += 8;
+      continue;
+    }
+    const int lowest = std::endian::native == std::endian::little ? std::countr_zero(below)
+                                                                  : std::countl_zero(below);
+    at += static_cast<std::size_t>(lowest / 8);
+    if (IsLineStop(bytes[at])) return at;
+    ++at;
+  }
+  for (; at < to; ++at)
+    if (IsLineStop(bytes[at])) return at;
+  return to;
+}
+
 }  // namespace
 
 TextReader OpenTextReader(FileId file) {
@@ -122,16 +155,19 @@ std::string ReadTextLine(TextReader& reader) {
 }
 
 std::string_view ReadTextLineView(TextReader& reader, std::string& scratch) {
-  if (TextAtEnd(reader)) RaiseReadPastEnd(reader.file);
+  // An unread byte that is no padding in the buffer: the reader is not at its end, as TextAtEnd
+  // would find without reading.
+  const bool byteAtHand =
+      reader.position < reader.buffer.size() && !IsPadding(reader.buffer[reader.position]);
+  if (!byteAtHand && TextAtEnd(reader)) RaiseReadPastEnd(reader.file);
   const char* bytes = reader.buffer.data();
   const std::size_t size = reader.buffer.size();
   const std::size_t start = reader.position;
-  std::size_t at = Find(bytes, start, size, '\r');
+  const std::size_t at = FindLineStop(bytes, start, size);
   // A line ended by a CR with at least one byte after it in the buffer, and no NUL or end mark
   // before: whatever the byte after it is, the line ends without reading on. Every other line
   // takes the general way.
-  if (at + 1 < size && Find(bytes, start, at, '\0') == at &&
-      Find(bytes, start, at, kEndMark) == at) {
+  if (at + 1 < size && bytes[at] == '\r') {
     reader.position = at + 1;
     if (bytes[reader.position] == '\n') ++reader.position;
     return std::string_view(bytes + start, at - start);

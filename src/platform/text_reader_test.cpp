@@ -88,6 +88,46 @@ TEST_F(TextReading, LineViewsEqualTheLines) {
   }
 }
 
+// The view's quick way looks for a line's end eight bytes at a time and passes over bytes below
+// 27 that end nothing: every such byte, and the bytes that do end a line, at every place around
+// those eight bytes and beside one another, give the lines ReadTextLine gives.
+TEST_F(TextReading, LineViewsEqualTheLinesWhateverBytesTheyHold) {
+  const std::string kOdd[] = {"\t",   "\n",   "\x01", "\x19", "\x1b",
+                              "\x80", "\xff", "\0",   "\x1a", "\r"};
+  std::string bytes;
+  std::size_t written = 0;
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const std::string& first : kOdd) {
+        for (const std::string& second : {std::string(), std::string("\t"), std::string("\0"),
+                                          std::string("\x1a"), std::string("\r")}) {
+          std::string line(length, 'a' + static_cast<char>(at % 26));
+          line.insert(at, first + second);
+          bytes += line + "\r\n";
+          ++written;
+        }
+      }
+    }
+  }
+  FileId file = OpenWith(bytes);
+  TextReader expected = OpenTextReader(file);
+  FileId sameFile = OpenFile(Path("DOWNLOAD.TXT"), OpenMode::kRead);
+  TextReader viewed = OpenTextReader(sameFile);
+  std::string scratch;
+  std::size_t lines = 0;
+  while (!TextAtEnd(expected)) {
+    const std::string line = ReadTextLine(expected);
+    ASSERT_FALSE(TextAtEnd(viewed)) << "line " << lines;
+    ASSERT_EQ(ReadTextLineView(viewed, scratch), line) << "line " << lines;
+    ++lines;
+  }
+  EXPECT_TRUE(TextAtEnd(viewed));
+  // An odd byte that ends a line makes one more.
+  EXPECT_GE(lines, written);
+  CloseFile(sameFile);
+  CloseFile(file);
+}
+
 TEST_F(TextReading, ConsumedCountsTheLineEndAndThePadding) {
   TextReader reader = OpenTextReader(OpenWith("one\r\ntwo\x1a\x1a\r\nrest"));
   EXPECT_EQ(TextConsumed(reader), 0);
