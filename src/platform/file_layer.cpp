@@ -212,6 +212,8 @@ void LockWhole(OpenSlot& slot) {
   bool regular = false;
   SizeOf(slot, regular);
   if (!regular) return;
+  // A signal noted just before the wait would not interrupt it: it ends the wait all the same.
+  CheckInterrupt();
   if (CountedCall([&] { return flock(slot.fd, LOCK_EX); }) == -1)
     RaiseFileFailure(FileOp::kOpen, errno, slot);
 }
