@@ -9,7 +9,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
 find_program(VINTREL_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(VINTREL_QEMU_AARCH64)
-  # The dynamic loader and the C and C++ libraries of the cross compiler; what is not there
-  # (ncursesw) qemu takes from the multiarch system under /.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VINTREL_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
+  # The dynamic loader and every library are the multiarch system's arm64 ones (libc6:arm64,
+  # libstdc++6:arm64, libncursesw6:arm64): qemu's -L prefix would also stand in for / when a
+  # program lists the root directory, which the lookup of names in any letter case does.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VINTREL_QEMU_AARCH64})
 endif()

@@ -11,9 +11,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 linted=0
 stats_page="$source_dir/docs/vintrel-stats.1"
 rebuild_page="$source_dir/docs/vintrel-rebuild.1"
-for checked in "$page" "$stats_page" "$source_dir/docs/vintrel-nightly.1" "$rebuild_page"; do
+for checked in "$source_dir"/docs/*.1; do
   if command -v mandoc >/dev/null; then
-    report=$(mandoc -T lint -W warning "$checked" 2>&1) || true
+    # Every note, down to style.
+    report=$(mandoc -T lint "$checked" 2>&1) || true
     [ -z "$report" ] || fail "mandoc -T lint $(basename "$checked"):"$'\n'"$report"
     linted=1
   fi

@@ -35,7 +35,8 @@ struct PlainState {
   std::size_t next = 0;
   std::size_t end = 0;
   bool afterCarriageReturn = false;
-  bool ended = false;  // the input's end was read while a sequence was read on
+  bool ended = false;     // the input's end was read while a sequence was read on
+  bool terminal = false;  // the input is a terminal: its end is a hang-up
   bool written = false;
   bool abandoned = false;  // a signal ended a write that did not get through: nothing more goes
   std::uint64_t writtenChanges = 0;
@@ -43,6 +44,14 @@ struct PlainState {
   // On a terminal, keys are decoded as the terminal view decodes them: a sequence is one key.
   bool decodes = false;
   TerminalInput input;
+  // Output to a terminal (not a pipe or a file): a line asked for is written once, up to the
+  // cursor, and what is typed into it is echoed there.
+  bool echoes = false;
+  bool echoing = false;  // the line's screen is out; typing began at echoRow, echoColumn
+  int echoRow = 0;
+  int echoColumn = 0;
+  std::string echoed;             // what was typed since, as the terminal shows it
+  const Screen* shown = nullptr;  // the screen last shown, written again after a stop
 };
 
 // The terminal's mode to give back, in the console's one record of the real terminal.
@@ -77,6 +86,7 @@ extern "C" void StopWithTerminalMode(int) {
 extern "C" void ResumeSingleKeys(int) {
   const int error = errno;
   if (savedMode.saved && InForeground()) tcsetattr(savedMode.fd, TCSANOW, &savedMode.singleKeys);
+  savedMode.continued = true;
   errno = error;
 }
 
@@ -121,18 +131,34 @@ void ReadSingleKeys(int fd) {
   if (!savedMode.restoredAtExit) savedMode.restoredAtExit = std::atexit(RestoreTerminalMode) == 0;
 }
 
+// A row's glyphs without its trailing blanks and a line end; false when it is blank.
+bool AppendRow(std::string& text, const ScreenLine& row) {
+  int width = Screen::kColumns;
+  while (width > 0 && Cp437Glyph(row[width - 1]) == U' ') --width;
+  for (int column = 0; column < width; ++column) AppendUtf8(text, Cp437Glyph(row[column]));
+  text.push_back('\n');
+  return width > 0;
+}
+
 std::string ScreenText(const Screen& screen) {
   std::string text;
   std::size_t keep = 0;  // the length up to the last row that is not blank
   for (const auto& row : screen.cells) {
-    int width = Screen::kColumns;
-    while (width > 0 && Cp437Glyph(row[width - 1]) == U' ') --width;
-    for (int column = 0; column < width; ++column) AppendUtf8(text, Cp437Glyph(row[column]));
-    text.push_back('\n');
-    if (width > 0) keep = text.size();
+    if (AppendRow(text, row)) keep = text.size();
   }
   text.erase(keep);
   text += "\f\n";
+  return text;
+}
+
+// The screen of a line asked for on a terminal: the rows above the cursor and its own row up to
+// it, where the typed characters then appear.
+std::string TextUpToCursor(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row < screen.cursorRow; ++row) AppendRow(text, screen.cells[row - 1]);
+  const auto& line = screen.cells[screen.cursorRow - 1];
+  for (int column = 1; column < screen.cursorColumn; ++column)
+    AppendUtf8(text, Cp437Glyph(line[column - 1]));
   return text;
 }
 
@@ -150,14 +176,80 @@ void WriteScreen(PlainState& state, const std::string& text) {
                      FailureCodeForErrno(FileOp::kWrite, error));
 }
 
+void StartEcho(PlainState& state, const Screen& screen) {
+  WriteScreen(state, TextUpToCursor(screen));
+  state.echoing = true;
+  state.echoRow = screen.cursorRow;
+  state.echoColumn = screen.cursorColumn;
+  state.echoed.clear();
+}
+
+// What was typed since the line's screen went out, from the cells between where typing began and
+// the cursor: the characters that came, a "\b \b" for each that went. The line's screen again
+// when the cursor went back before the start (the screen was drawn anew).
+void Echo(PlainState& state, const Screen& screen) {
+  const int from = (state.echoRow - 1) * Screen::kColumns + state.echoColumn - 1;
+  const int to = (screen.cursorRow - 1) * Screen::kColumns + screen.cursorColumn - 1;
+  if (to < from) {
+    StartEcho(state, screen);
+    return;
+  }
+  std::string typed;
+  for (int at = from; at < to; ++at)
+    typed.push_back(static_cast<char>(screen.cells[at / Screen::kColumns][at % Screen::kColumns]));
+  std::size_t same = 0;
+  while (same < typed.size() && same < state.echoed.size() && typed[same] == state.echoed[same])
+    ++same;
+  std::string text;
+  for (std::size_t gone = same; gone < state.echoed.size(); ++gone) text += "\b \b";
+  for (std::size_t at = same; at < typed.size(); ++at)
+    AppendUtf8(text, Cp437Glyph(static_cast<std::uint8_t>(typed[at])));
+  if (!text.empty()) WriteScreen(state, text);
+  state.echoed = std::move(typed);
+}
+
 void Show(PlainState& state, const Screen& screen, ShowReason reason) {
   // Only whole screens at waits: a pipe or a log file gets no in-between states.
   if (reason == ShowReason::kProgress || reason == ShowReason::kBeforeBlocking) return;
   if (state.abandoned) return;
+  state.shown = &screen;
+  if (state.echoes && screen.readingLine && reason == ShowReason::kBeforeWait) {
+    if (state.echoing) {
+      Echo(state, screen);
+    } else {
+      StartEcho(state, screen);
+    }
+    state.written = true;
+    state.writtenChanges = screen.changes;
+    return;
+  }
+  if (state.echoing) {
+    // The line was answered: the next screen starts below it.
+    state.echoing = false;
+    WriteScreen(state, "\n");
+  }
   if (state.written && state.writtenChanges == screen.changes) return;
   WriteScreen(state, ScreenText(screen));
   state.written = true;
   state.writtenChanges = screen.changes;
+}
+
+// A pipe or file has ended: there is no more input. A terminal that ends has hung up (its keys
+// come one at a time, so Ctrl-D is a key and no end).
+[[noreturn]] void EndOfInput(const PlainState& state) {
+  if (state.terminal) RaiseHangUp();
+  RaiseFailure(kInputPastEndOfFile);
+}
+
+// After a stop (fg), the terminal shows what the shell left: the screen goes out again, a line's
+// screen with what was typed into it so far.
+void WriteAgain(PlainState& state) {
+  if (!state.echoes || state.shown == nullptr) return;
+  if (state.echoing) {
+    StartEcho(state, *state.shown);
+  } else {
+    WriteScreen(state, ScreenText(*state.shown));
+  }
 }
 
 // The next input byte; waits for it, watching for signals.
@@ -168,8 +260,12 @@ unsigned char NextByte(PlainState& state) {
     return static_cast<unsigned char>(input.value);
   }
   while (state.next == state.end) {
-    if (state.ended) RaiseFailure(kInputPastEndOfFile);
+    if (state.ended) EndOfInput(state);
     CheckInterrupt();
+    if (savedMode.continued) {
+      savedMode.continued = false;
+      WriteAgain(state);
+    }
     pollfd ready{state.inputFd, POLLIN, 0};
     int count = poll(&ready, 1, kPollMilliseconds);
     if (count < 0) {
@@ -180,9 +276,10 @@ unsigned char NextByte(PlainState& state) {
     ssize_t n = read(state.inputFd, state.buffer, sizeof state.buffer);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
+      if (errno == EIO && state.terminal) RaiseHangUp();
       RaiseStreamFailure(FileOp::kRead, errno, "standard input", kDeviceIoError);
     }
-    if (n == 0) RaiseFailure(kInputPastEndOfFile);
+    if (n == 0) EndOfInput(state);
     state.next = 0;
     state.end = static_cast<std::size_t>(n);
   }
@@ -197,7 +294,7 @@ RawInput ByteWithin(PlainState& state, int milliseconds) {
     pollfd ready{state.inputFd, POLLIN, 0};
     if (poll(&ready, 1, milliseconds) <= 0) return {};
     ssize_t n = read(state.inputFd, state.buffer, sizeof state.buffer);
-    if (n == 0) state.ended = true;
+    if (n == 0 || (n < 0 && errno == EIO)) state.ended = true;
     if (n <= 0) return {};
     state.next = 0;
     state.end = static_cast<std::size_t>(n);
@@ -252,9 +349,11 @@ void StartPlainView(Console& console, int inputFd, int outputFd) {
   auto state = std::make_shared<PlainState>();
   state->inputFd = inputFd;
   state->outputFd = outputFd;
+  state->echoes = isatty(outputFd) != 0;
   ReadSingleKeys(inputFd);
   if (isatty(inputFd)) {
     state->decodes = true;
+    state->terminal = true;
     PlainState* reading = state.get();
     state->input.read = [reading](int milliseconds) { return ByteWithin(*reading, milliseconds); };
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -144,6 +145,25 @@ class PlainViewOnATerminal : public testing::Test {
     if (terminal >= 0) close(terminal);
     if (master >= 0) close(master);
   }
+  // The terminal passes the program's bytes as they are (no CR before each line end).
+  void ExpectRawOutput() const {
+    termios mode{};
+    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
+  }
+  // What the program wrote to the terminal since the last look.
+  std::string Output() const {
+    std::string text;
+    char buffer[4096];
+    pollfd ready{master, POLLIN, 0};
+    while (poll(&ready, 1, 50) > 0) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
   int master = -1;
   int terminal = -1;
 };
@@ -216,6 +236,54 @@ TEST_F(PlainViewOnATerminal, TakesCtrlZOverOnlyWhereItWasNotIgnored) {
     EXPECT_EQ(after.sa_handler, before);
   }
   signal(SIGTSTP, SIG_DFL);
+}
+
+// On a terminal a line asked for goes out once, up to the cursor, and what is typed into it is
+// echoed there (a character that went, as "\b \b"); the next screen starts below it.
+TEST_F(PlainViewOnATerminal, ALineTypedIsEchoedOnItsPromptLine) {
+  ExpectRawOutput();
+  Console console;
+  StartPlainView(console, terminal, terminal);
+  ASSERT_EQ(write(master, "JO\x7fHN\r", 6), 6);
+  EXPECT_EQ(ReadLine(console, "Name -> ", false), "JHN");
+  EXPECT_EQ(Output(), "Name -> JO\b \bHN");
+  console.show(console.screen, ShowReason::kBeforeWait);
+  EXPECT_EQ(Output(), "\nName -> JHN\n\f\n");
+  StopPlainView();
+}
+
+// fg after Ctrl-Z: the terminal shows what the shell left, so the screen goes out again, a line's
+// screen with what was typed so far; a key then reads as before.
+TEST_F(PlainViewOnATerminal, AContinuedProgramWritesItsScreenAgain) {
+  ExpectRawOutput();
+  for (bool line : {false, true}) {
+    SCOPED_TRACE(line ? "a line asked for" : "a key asked for");
+    Console console;
+    StartPlainView(console, terminal, terminal);
+    PrintItem(console, "Choice: ", Join);
+    console.screen.readingLine = line;
+    console.show(console.screen, ShowReason::kBeforeWait);
+    const std::string first = Output();
+    EXPECT_EQ(first, line ? "Choice: " : "Choice:\n\f\n");
+    raise(SIGCONT);
+    ASSERT_EQ(write(master, "x", 1), 1);
+    EXPECT_EQ(console.nextKey(true), "x");
+    EXPECT_EQ(Output(), first);
+    StopPlainView();
+  }
+}
+
+// The terminal's line dropped: a wait ends as a hang-up does, not as the end of a pipe (below).
+TEST_F(PlainViewOnATerminal, ALineThatDropsEndsTheWaitAsAHangUp) {
+  Console console;
+  StartPlainView(console, terminal, terminal);
+  close(master);
+  master = -1;
+  const Failure failure = WholeFailureOf([&] { console.nextKey(true); });
+  StopPlainView();
+  EXPECT_EQ(failure.code, kSignalBase + SIGHUP);
+  ASSERT_NE(failure.reason, nullptr);
+  EXPECT_EQ(std::string(failure.reason), "terminal hung up");
 }
 
 TEST_F(PlainViewTest, EmptyInputEndsTheWaitWithFailure62) {

@@ -47,8 +47,9 @@ struct SavedTerminalMode {
   volatile std::sig_atomic_t saved = false;
   int fd = -1;
   termios mode{};
-  termios singleKeys{};            // the mode the plain view reads in, set again after a stop
-  struct sigaction stopAction {};  // what SIGTSTP and SIGCONT did before
+  termios singleKeys{};  // the mode the plain view reads in, set again after a stop
+  volatile std::sig_atomic_t continued = false;  // a SIGCONT came: the screen is written again
+  struct sigaction stopAction {};                // what SIGTSTP and SIGCONT did before
   struct sigaction continueAction {};
   bool restoredAtExit = false;  // the exit hook that gives it back is registered
 };

@@ -178,7 +178,8 @@ void ReadTerminal(std::deque<std::string>& keys, bool wait) {
       if (Clock::now() - started >= kDeadInputTime) {
         quickEmptyReturns = 0;
       } else if (++quickEmptyReturns >= kDeadInputLimit) {
-        RaiseFailure(kInputPastEndOfFile);
+        // The view runs on a terminal: input that keeps ending at once is a line that is gone.
+        RaiseHangUp();
       }
       continue;
     }

@@ -31,7 +31,9 @@ void SayNoTerminfo() {
   std::string line = "vintrel: no terminfo for TERM=";
   for (const char* at = std::getenv("TERM"); *at != '\0'; ++at)
     line.push_back(*at > ' ' && *at < 127 ? *at : '?');
-  line += "; using plain mode (install ncurses-term)\n";
+  line +=
+      "; using plain mode: install this terminal's terminfo (ncurses-term or the terminal's "
+      "own package) or set TERM=xterm-256color\n";
   // No standard error, or one that takes nothing: plain mode all the same.
   WriteAll(STDERR_FILENO, line);
 }

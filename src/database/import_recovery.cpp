@@ -18,10 +18,11 @@ namespace {
 
 // The file a mark was taken of, or kNoFile when it is gone: a file that is gone has nothing of
 // the import in it any more, and nothing to put back. Each must be the name itself, a regular
-// file and not a link: whoever planted a journal could otherwise aim it anywhere.
-FileId OpenMarked(PathName name, OpenMode mode) {
+// file and not a link (the board's archive not a hard link either): whoever planted a journal
+// could otherwise aim it anywhere.
+FileId OpenMarked(PathName name, OpenMode mode, unsigned options) {
   if (KindOfName(name) == NameKind::kMissing) return kNoFile;
-  return OpenFile(name, mode, kDataFile);
+  return OpenFile(name, mode, options);
 }
 
 void Restore(FileMark mark, FileId file) {
@@ -124,8 +125,9 @@ void RecoverInterruptedImport(const std::string& directory) {
   }
   RequireThisBoard(journal, directory);
   // Every check comes before the first change.
-  FileId database = OpenMarked(kDatabaseName, OpenMode::kReadWrite);
-  FileId archive = OpenMarked(NativePath{journal.archiveName, ""}, OpenMode::kReadWriteNoLink);
+  FileId database = OpenMarked(kDatabaseName, OpenMode::kReadWrite, kDataFile);
+  FileId archive =
+      OpenMarked(NativePath{journal.archiveName, ""}, OpenMode::kReadWriteNoLink, kBoardFile);
   if (const char* why = JournalMismatch(journal, archive, database))
     RaiseFailure(kPathFileAccessError, why);
   // The journal goes only after the files are right on disk: a failure or another kill before

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "database/import_locks.h"
 #include "platform/file_layer.h"
 #include "testing/import_fixture.h"
 #include "testing/unprivileged.h"
@@ -278,13 +279,13 @@ TEST_F(RecoveryTest, ASecondImportChangesNothingWhileTheFirstHoldsTheLock) {
   const std::string database = ReadWholeFile(kDatabaseName);
   const std::string archive = ReadWholeFile(board.archive);
   WriteWholeFile(board.log, "(U),NEW\r\n");
-  FileId lock = LockDirectory(".");
+  ImportLocks lock = LockForImport("BBS\\BOARD");
   EXPECT_EQ(FailureOf([&] { LogImport(session.console, "BBS\\BOARD"); }), kFileAlreadyOpen);
   EXPECT_EQ(ReadWholeFile(kJournalName), journal);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), database);
   EXPECT_EQ(ReadWholeFile(board.archive), archive);
   EXPECT_EQ(ReadWholeFile(board.log), "(U),NEW\r\n");
-  CloseFile(lock);
+  UnlockImport(lock);
   ASSERT_EQ(RunImport(session.console, "BBS\\BOARD"), 0);
   EXPECT_EQ(ReadWholeFile(kDatabaseName), killed.ImportedDatabase());
 }

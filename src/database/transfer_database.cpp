@@ -51,9 +51,13 @@ void KeepShortRecord(TransferDatabase& database, const char* bytes, std::size_t 
 }
 
 // The one place where a read of the database decides where the file ends: the bytes of the block
-// from `offset`, as many as the file has up to a whole block.
+// from `offset`, as many as the file has up to a whole block, and none past readEnd.
 std::size_t ReadBlockAt(TransferDatabase& database, std::int64_t offset) {
-  return ReadFileAt(database.file, offset, Block(database), kBlockBytes);
+  std::size_t size = kBlockBytes;
+  if (database.readEnd >= 0)
+    size = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(database.readEnd - offset, 0, static_cast<std::int64_t>(size)));
+  return ReadFileAt(database.file, offset, Block(database), size);
 }
 
 // Reads the block that starts at record n; a short read keeps what it found in shortRecord too.
@@ -91,6 +95,7 @@ void OpenDatabase(TransferDatabase& database, DatabaseUse use) {
   ReadSequentially(database.file);
   database.atEnd = false;
   database.endsBefore = 0;
+  database.readEnd = -1;
   ForgetBlock(database);
 }
 

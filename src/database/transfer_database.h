@@ -40,6 +40,9 @@ struct TransferDatabase {
   TransferRecord shortRecord;
   bool atEnd = false;
   std::int64_t endsBefore = 0;
+  // Where reads end: the file's length when a report started (LengthBetweenImports), so that it
+  // never reads into what an import writes meanwhile; -1: wherever the file ends.
+  std::int64_t readEnd = -1;
 };
 
 // Opens TALVEX.DAT for reading and writing, creating it empty when missing. A report only reads

@@ -10,7 +10,7 @@ namespace vintrel {
 namespace {
 
 void OpenClaimed(LogClaim& claim) {
-  claim.file = OpenFile(claim.claimName, OpenMode::kReadNoLink);
+  claim.file = OpenFile(claim.claimName, OpenMode::kReadNoLink, kBoardFile);
   claim.reader = OpenTextReader(claim.file);
   // A writer that still holds the log open may be in the middle of a line.
   claim.reader.wholeLines = true;

@@ -6,6 +6,7 @@
 
 #include "console/screen_helpers.h"
 #include "database/import_journal.h"
+#include "database/import_locks.h"
 #include "database/log_line.h"
 #include "database/transfer_database.h"
 #include "import/log_claim.h"
@@ -244,19 +245,14 @@ void LogImport(Console& console, const std::string& argument) {
   // journal is only looked at under the lock, so a running import's journal is never rolled back.
   // The lock is held through the commit and let go right after it; after a failure it goes when
   // the error trap closes every file, after the roll-back.
-  FileId lock = LockDirectory(".");
   // And one import at a time per board, whichever database it goes to: the board's lock comes
   // second and is not waited for either, so two imports never wait for each other.
-  // A failure here names the directory as it was found (the name typed once, not twice).
-  const NativePath board{ResolvePath(directory).text, ""};
-  FileId boardLock = SameFile(board, ".")
-                         ? kNoFile
-                         : LockDirectory(board, "another import is taking this board's log");
+  ImportLocks locks = LockForImport(directory);
   RecoverInterruptedImport(directory);
   CheckLogNames(directory);
   ImportFiles files;
   files.archiveName = ArchiveName(directory);
-  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText, kDataFile));
+  AttachChannel(files.archive, OpenFile(files.archiveName, OpenMode::kAppendText, kBoardFile));
   // Both files take the whole log: they are written a megabyte at a time.
   WriteInLargePieces(files.archive.file);
   try {
@@ -275,8 +271,7 @@ void LogImport(Console& console, const std::string& argument) {
     throw;
   }
   // Nothing is written after the commit: another import may start while the closing screen waits.
-  CloseFile(boardLock);
-  CloseFile(lock);
+  UnlockImport(locks);
   // A signal that came during the last steps ends the run here, not at some later wait.
   try {
     CheckInterrupt();

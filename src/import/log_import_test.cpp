@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/screen_helpers.h"
+#include "database/import_locks.h"
 #include "platform/file_faults.h"
 #include "platform/file_layer.h"
 #include "testing/import_fixture.h"
@@ -111,7 +112,10 @@ TEST_F(ImportTest, TheLockGoesBeforeTheClosingKey) {
   auto scripted = session.console.nextKey;
   session.console.nextKey = [&](bool wait) {
     if (wait && session.keys.size() == 1)
-      lockedAtTheClosingKey = FailureOf([] { CloseFile(LockDirectory(".")); });
+      lockedAtTheClosingKey = FailureOf([] {
+        ImportLocks locks = LockForImport("BBS\\BOARD");
+        UnlockImport(locks);
+      });
     return scripted(wait);
   };
 
@@ -154,7 +158,8 @@ TEST_F(ImportTest, ArchiveAndLogAreFoundWhateverTheirCase) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator("Net/Node"))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"download.old"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TALVEX.LCK", "download.old"}));
   EXPECT_EQ(ReadWholeFile("Net/Node/download.old"), "old\r\n(D),A\r\n");
 }
 

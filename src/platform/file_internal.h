@@ -182,6 +182,7 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options =
 
 // 75 for a data file that is a link or no regular file: "<name> is a symbolic link".
 [[noreturn]] void RefuseDataFile(std::string_view resolved, const char* what);
+inline constexpr const char* kHardLinkText = "has more than one name (a hard link)";
 
 // The power-loss record of the tests (see power_loss.h); these do nothing while it is off. Only
 // syncs make anything durable, so creates, writes, cuts, renames and removes need no record.
@@ -189,6 +190,8 @@ bool PowerLossNameExists(const std::string& path);  // asked before an open that
 void RecordOpened(const std::string& path, int fd, bool existed);
 void RecordSynced(int fd);
 void RecordDirectorySynced(const std::string& directory);
+// A file's names (hard links), less the one the power-loss record keeps of it in its vault.
+nlink_t NamesOf(const struct stat& status);
 
 // OpenPipe with another shell than /bin/sh (a test runs one that cannot be started).
 FileId OpenPipeWithShell(const char* shell, std::string_view command);

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <string>
 
 #include "platform/errno_mapping.h"
 #include "platform/failure.h"
@@ -199,23 +202,72 @@ bool IsDataFileMode(OpenMode mode) {
 
 // A data file was opened without waiting: it must be a regular file, which then reads and writes
 // as usual (for a regular file the flag changes nothing, but it is not left on).
-void RequireRegular(OpenSlot& slot) {
-  bool regular = false;
-  SizeOf(slot, regular);
-  if (!regular) RefuseDataFile(slot.path, "is not a regular file");
+void RequireRegular(OpenSlot& slot, unsigned options) {
+  const struct stat status = StatusOf(slot);
+  if (!S_ISREG(status.st_mode)) RefuseDataFile(slot.path, "is not a regular file");
+  if ((options & kBoardFile) != 0 && NamesOf(status) > 1) RefuseDataFile(slot.path, kHardLinkText);
   int flags = fcntl(slot.fd, F_GETFL);
   if (flags != -1) fcntl(slot.fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// Waits for every other report writing to the file to finish; a signal ends the wait.
+extern "C" void EndLockWait(int) {}
+
+// SIGALRM ends a blocked flock for as long as this lives, and is put back as it was after.
+struct LockWaitAlarm {
+  struct sigaction old {};
+  LockWaitAlarm() {
+    struct sigaction action {};
+    action.sa_handler = EndLockWait;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the flock returns
+    sigaction(SIGALRM, &action, &old);
+  }
+  ~LockWaitAlarm() {
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+  }
+};
+
+// The exclusive lock of `fd`, waited for until `seconds` have passed: 0, ETIMEDOUT or the errno
+// of the failed flock. The wait is the flock itself, ended by a timer; a signal of the
+// operator's ends it through the trap.
+int WaitForWholeLock(int fd, int seconds) {
+  LockWaitAlarm alarm;
+  // A signal noted just before the wait would not interrupt it: it ends the wait all the same.
+  CheckInterrupt();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return ETIMEDOUT;
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+    setitimer(ITIMER_REAL, &timer, nullptr);
+    if (flock(fd, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return errno;
+    CheckInterrupt();
+  }
+}
+
+// Waits for every other report writing to the file to finish, but not for good: whoever may read
+// the file may lock it. The wait says on standard error what it waits for, and ends with 75 after
+// wholeReportWaitSeconds; a signal ends it sooner.
 void LockWhole(OpenSlot& slot) {
   bool regular = false;
   SizeOf(slot, regular);
   if (!regular) return;
-  // A signal noted just before the wait would not interrupt it: it ends the wait all the same.
-  CheckInterrupt();
-  if (CountedCall([&] { return flock(slot.fd, LOCK_EX); }) == -1)
-    RaiseFileFailure(FileOp::kOpen, errno, slot);
+  if (CountedCall([&] { return flock(slot.fd, LOCK_EX | LOCK_NB); }) == 0) return;
+  if (errno != EWOULDBLOCK) RaiseFileFailure(FileOp::kOpen, errno, slot);
+  const int seconds = Table().wholeReportWaitSeconds;
+  WriteAll(STDERR_FILENO, "vintrel: waiting for " + slot.path +
+                              ", which another program holds locked (at most " +
+                              std::to_string(seconds) + " seconds)\n");
+  const int error = WaitForWholeLock(slot.fd, seconds);
+  if (error == ETIMEDOUT)
+    RefuseDataFile(slot.path, "stayed locked by another program: the report was not written");
+  if (error != 0) RaiseFileFailure(FileOp::kOpen, error, slot);
 }
 
 }  // namespace
@@ -223,7 +275,7 @@ void LockWhole(OpenSlot& slot) {
 FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) {
   BeforeBlocking();
   bool isPrinter = mode == OpenMode::kAppendDevice;
-  const bool data = (options & kDataFile) != 0 || IsDataFileMode(mode);
+  const bool data = (options & (kDataFile | kBoardFile)) != 0 || IsDataFileMode(mode);
   const bool regularOnly = data || (options & kRegularFile) != 0;
   if (data) flags |= O_NOFOLLOW;
   if (regularOnly) flags |= O_NONBLOCK;
@@ -266,7 +318,7 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) 
   slot.isStream = isPrinter;
   try {
     // A file created here is a regular one.
-    if (regularOnly && mode != OpenMode::kCreateNew) RequireRegular(slot);
+    if (regularOnly && mode != OpenMode::kCreateNew) RequireRegular(slot, options);
     // Under the lock before the end mark is looked for: the mark and the cut belong to this
     // report alone.
     if ((options & kWholeReport) != 0) LockWhole(slot);
@@ -283,29 +335,6 @@ FileId OpenWithFlags(PathName path, OpenMode mode, int flags, unsigned options) 
     slot = OpenSlot{};
     throw;
   }
-  return slot.id;
-}
-
-FileId LockDirectory(PathName path, const char* busy) {
-  BeforeBlocking();
-  int index = FreeSlot();
-  std::string resolved = SystemName(path);
-  long fd = CountedCall([&] { return open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd == -1) {
-    int error = errno;
-    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved, false,
-                     error == ENOENT ? kPathNotFound : 0);
-  }
-  // Not waited for: a second import that waited would only find the log already taken.
-  if (CountedCall([&] { return flock(static_cast<int>(fd), LOCK_EX | LOCK_NB); }) == -1) {
-    int error = errno;
-    close(static_cast<int>(fd));
-    if (error == EWOULDBLOCK) RaiseFailure(kFileAlreadyOpen, busy);
-    RaiseFileFailure(FileOp::kOpen, error, GivenName(path), resolved);
-  }
-  OpenSlot& slot = TakeSlot(index);
-  slot.fd = static_cast<int>(fd);
-  slot.path = resolved;
   return slot.id;
 }
 

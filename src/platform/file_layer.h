@@ -72,21 +72,21 @@ int OpenClosedStandardDescriptors();
 // be links: that is the operator's own layout.
 inline constexpr unsigned kDataFile = 1;
 // A report arrives whole: an exclusive lock on a regular file from its opening to its closing,
-// waited for while another report holds it (a signal ends the wait). Devices are not locked.
+// waited for while another report holds it (a signal ends the wait). Any account that may read
+// the file may lock it, so the wait says on standard error which file it waits for and ends
+// after 30 seconds: 75, nothing written. Devices are not locked.
 inline constexpr unsigned kWholeReport = 2;
 
 // For a file that is only read but must be a regular one (a FIFO would keep the program waiting
 // for ever, a device never ends): opened without waiting and checked on the descriptor like a
 // data file (75 otherwise), but a symbolic link at the last name is followed.
 inline constexpr unsigned kRegularFile = 4;
+// A data file in the board's directory (the log, its claim, the archive), which the board's own
+// account may have linked to any file: one with another name (a hard link) is refused too.
+inline constexpr unsigned kBoardFile = 8;
 
 // Opens a path (resolved with ResolvePath). Missing file: 53; missing directory: 76.
 FileId OpenFile(PathName path, OpenMode mode, unsigned options = 0);
-// The import lock of a directory: exclusive, held until the returned file is closed, and dropped
-// by the kernel when the holder dies, so a killed import never leaves it behind. While another
-// process holds it: "file already open" (55) with `busy` as the reason, and nothing is changed.
-FileId LockDirectory(PathName path,
-                     const char* busy = "another import is running in this directory");
 // The program's standard output as an open file, written as a stream (its own descriptor, so
 // closing it leaves standard output open; a failed write or close is a failure of its own).
 FileId OpenStandardOutput();

@@ -148,6 +148,7 @@ void RequireDataFileName(PathName path) {
   }
   if (S_ISLNK(status.st_mode)) RefuseDataFile(resolved, "is a symbolic link");
   if (!S_ISREG(status.st_mode)) RefuseDataFile(resolved, "is not a regular file");
+  if (NamesOf(status) > 1) RefuseDataFile(resolved, kHardLinkText);
 }
 
 bool TakeModeAndOwnerOf(FileId file, PathName path) {

@@ -26,8 +26,9 @@ bool SameFile(PathName path, PathName other);
 // or anything else.
 enum class NameKind { kMissing, kLink, kOther };
 NameKind KindOfName(PathName path);
-// For a name the program is about to rename or take over: when it exists, it must be a regular
-// file and no symbolic link (75, saying what it is, and nothing changed).
+// For a name the program is about to rename or take over (the board's log and its claim): when it
+// exists, it must be a regular file, no symbolic link and have no other name (75, saying what it
+// is, and nothing changed).
 void RequireDataFileName(PathName path);
 // For a new file that is to take the place of `path` by a rename: the permission bits (without
 // set-id and sticky bits) and the owner and group of the file there now are given to the open

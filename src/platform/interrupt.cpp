@@ -43,4 +43,8 @@ int PendingSignal() {
   return pendingSignal;
 }
 
+void RaiseHangUp() {
+  RaiseFailure(kSignalBase + SIGHUP, "terminal hung up");
+}
+
 }  // namespace vintrel

@@ -15,5 +15,8 @@ void InstallSignalHandlers();
 void CheckInterrupt();
 // The signal noted and not yet raised, or 0.
 int PendingSignal();
+// A terminal read that found the line gone (end of file or EIO on a terminal, which comes before
+// any SIGHUP): the program ends as that signal ends it, 128 + SIGHUP, "terminal hung up".
+[[noreturn]] void RaiseHangUp();
 
 }  // namespace vintrel

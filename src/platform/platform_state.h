@@ -34,6 +34,8 @@ struct FileTable {
   int openings = 0;
   // Called before an operation that may take long, so the screen is on the terminal first.
   std::function<void()> beforeBlocking;
+  // How long a report waits for another holder of its file's lock (tests wait less).
+  int wholeReportWaitSeconds = 30;
 };
 
 // The test hooks of the file layer (file_faults.cpp). Atomic, as threads that read one open

@@ -157,6 +157,11 @@ bool PowerLossNameExists(const std::string& path) {
   return record.active && lstat(path.c_str(), &status) == 0;
 }
 
+nlink_t NamesOf(const struct stat& status) {
+  const bool vaulted = TheRecord().vaulted.count(InodeOf(status)) != 0;
+  return vaulted && status.st_nlink > 0 ? status.st_nlink - 1 : status.st_nlink;
+}
+
 void RecordOpened(const std::string&, int fd, bool existed) {
   PowerLossRecord& record = TheRecord();
   if (!record.active) return;
@@ -224,6 +229,9 @@ bool PowerLossNameExists(const std::string&) {
 void RecordOpened(const std::string&, int, bool) {}
 void RecordSynced(int) {}
 void RecordDirectorySynced(const std::string&) {}
+nlink_t NamesOf(const struct stat& status) {
+  return status.st_nlink;
+}
 
 #endif
 

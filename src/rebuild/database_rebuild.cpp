@@ -4,11 +4,13 @@
 
 #include "database/archive_records.h"
 #include "database/import_journal.h"
+#include "database/import_locks.h"
 #include "database/transfer_database.h"
 #include "platform/failure.h"
 #include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "platform/file_names.h"
+#include "platform/lock_file.h"
 #include "platform/path_resolution.h"
 
 namespace vintrel {
@@ -22,18 +24,23 @@ namespace {
 // Lines between two calls of the progress.
 constexpr std::uint64_t kProgressLines = 1 << 16;
 
-// The import's locks, so that no import runs meanwhile: the database's directory, then each
-// board's (the directory of an archive), each once.
+// The import's locks, so that no import runs meanwhile: the database's directory (with the
+// byte a report waits on, as an import that writes), then each board's (the directory of an
+// archive), each once.
 std::vector<FileId> TakeImportLocks(const RebuildRun& run) {
-  std::vector<FileId> locks{LockDirectory(run.into)};
-  std::vector<NativePath> locked{ResolvePath(run.into)};
+  const NativePath into = ResolvePath(run.into);
+  std::vector<FileId> locks{TakeLockFile(into, kLockFileName,
+                                         "another import is running in this directory",
+                                         LockRole::kImportWriting)};
+  std::vector<NativePath> locked{into};
   for (const std::string& archive : run.archives) {
     const NativePath resolved = ResolvePath(archive);
     const NativePath board{std::string(SplitPath(resolved.text).directory), archive};
     bool held = false;
     for (const NativePath& directory : locked) held = held || SameFile(board, directory);
     if (held) continue;
-    locks.push_back(LockDirectory(board, "another import is taking this board's log"));
+    locks.push_back(TakeLockFile(NativePath{board.text, ""}, kLockFileName,
+                                 "another import is taking this board's log", LockRole::kImport));
     locked.push_back(board);
   }
   return locks;

@@ -99,9 +99,14 @@ TEST_F(RebuildTest, RefusesWhatWouldDamageOrDouble) {
     if (c.there) WriteWholeFile(c.there, "kept");
     // Held as another process's import would hold it: outside the program's file table, which
     // the program's failure closes.
-    const int lock = c.lock ? open(c.lock, O_RDONLY | O_DIRECTORY) : -1;
+    const int lock =
+        c.lock ? open((std::string(c.lock) + "/TALVEX.LCK").c_str(), O_RDWR | O_CREAT, 0600) : -1;
     if (c.lock) {
-      ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+      struct flock import {};
+      import.l_type = F_WRLCK;
+      import.l_whence = SEEK_SET;
+      import.l_len = 1;
+      ASSERT_EQ(fcntl(lock, F_OFD_SETLK, &import), 0);
     }
     EXPECT_EQ(Rebuild({c.archive}), c.status);
     if (c.lock) close(lock);

@@ -6,6 +6,7 @@
 #include "console/screen_helpers.h"
 #include "database/data_files.h"
 #include "database/import_journal.h"
+#include "database/import_locks.h"
 #include "database/transfer_database.h"
 #include "platform/failure.h"
 #include "platform/file_io.h"
@@ -266,6 +267,13 @@ void OpenOutput(Console& console, ReportTarget target, const ReportRun& run) {
   }
 }
 
+void CloseOutput(OutputChannel& out) {
+  const FileId file = out.file;
+  out.file = kNoFile;
+  out.buffer = nullptr;
+  CloseFile(file);
+}
+
 struct ListingContext {
   const ReportStyle& style;
   const ListingStyle& listing;
@@ -333,6 +341,9 @@ void RunStep(Console& console, Step step, ListingContext& at) {
       if (at.target == ReportTarget::kScreen) {
         LookBackWait(console, kListingTop, kListingBottom);
       } else {
+        // The report is whole: a printer command's input ends now (an lp job starts), and
+        // another report may append to the file while this one waits.
+        CloseOutput(at.out);
         WaitForKey(console);
       }
       break;
@@ -343,6 +354,9 @@ void Listing(Console& console, const ReportStyle& style, ReportTarget target,
              TransferDatabase& database, ReportRun& run) {
   const ListingStyle& listing = ListingOf(style, target);
   ListingContext at{style, listing, target, ChannelOf(console, target), database, run};
+  // The records as they stand between imports: an import still writing is waited for, and what
+  // one writes while the listing runs is not in it.
+  database.readEnd = LengthBetweenImports(database.file);
   run.recordNumber = 1;
   run.hitCount = 0;
   run.downloadCount = 0;

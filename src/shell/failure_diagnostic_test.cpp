@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "database/import_locks.h"
 #include "platform/errno_mapping.h"
 #include "platform/failure_record.h"
 #include "platform/file_faults.h"
@@ -198,10 +199,9 @@ TEST(FailureDiagnosticProgram, SaysWhyWhenNoSystemCallFailed) {
   TempDirectory board;
   std::filesystem::create_directory("board");
   WriteWholeFile("board/DOWNLOAD.TXT", "(D),JOHN SMITH,12-22-2026,12:00,A.ZIP,X,1,2\r\n");
-  int lock = open(".", O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+  ImportLocks lock = LockForImport("board");
   EXPECT_EQ(Reap(StartProgram({"/I", "BOARD"}, "screens", "errors")), 55);
-  close(lock);
+  UnlockImport(lock);
   EXPECT_EQ(ReadWholeFile("errors"),
             "vintrel: another import is running in this directory (failure 55)\n");
   std::filesystem::create_symlink("nowhere", "TALVEX.JNL");

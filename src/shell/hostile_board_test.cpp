@@ -32,6 +32,8 @@ std::map<std::string, std::string> Tree() {
   for (const auto& entry : fs::recursive_directory_iterator(".")) {
     const std::string name = entry.path().string();
     if (name == "./screens.txt" || name == "./errors.txt") continue;
+    // The import's lock files are made at its first run and stay for good.
+    if (entry.path().filename() == "TALVEX.LCK") continue;
     struct stat status {};
     lstat(name.c_str(), &status);
     std::string what = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + ":";
@@ -112,6 +114,30 @@ TEST(HostileBoard, EachPlantedFileIsRefusedAndNothingChanges) {
                      kPathFileAccessError,
                      linkText});
     }
+    // A hard link is the file itself under another name: it must not be read, renamed or
+    // written as the board's.
+    for (const Name& n : names) {
+      if (std::string(n.label).rfind("DOWNLOAD.", 0) != 0) continue;
+      const fs::path path = n.path;
+      all.push_back({std::string(n.label) + " a hard link to a root-only file",
+                     [=](BoardDirectory&) {
+                       fs::remove(path);
+                       fs::create_hard_link(secret, path);
+                     },
+                     {"/I", "BBS\\BOARD"},
+                     kPathFileAccessError,
+                     std::string(n.shown) + " has more than one name (a hard link)"});
+    }
+    all.push_back({"a killed import's archive a hard link to a root-only file",
+                   [&](BoardDirectory& board) {
+                     KilledImport(board, [&] {
+                       fs::remove(board.archive);
+                       fs::create_hard_link(secret, board.archive);
+                     });
+                   },
+                   {"/I", "BBS\\BOARD"},
+                   kPathFileAccessError,
+                   "bbs/board/DOWNLOAD.OLD has more than one name (a hard link)"});
     all.push_back({"DOWNLOAD.TXT a link to /dev/urandom",
                    [](BoardDirectory& board) { Link("/dev/urandom", board.log); },
                    {"/I", "BBS\\BOARD"},

@@ -31,8 +31,8 @@ TEST_P(TerminalsTest, KeysKeypadAndTheAskingRow) {
   TerminalSession run(terminal, size);
   ASSERT_TRUE(run.tmux.WaitFor(kMenuPrompt)) << run.Screen();
   const std::string said =
-      "vintrel: no terminfo for TERM=xterm-kitty; using plain mode "
-      "(install ncurses-term)";
+      "vintrel: no terminfo for TERM=xterm-kitty; using plain mode: install this terminal's "
+      "terminfo (ncurses-term or the terminal's own package) or set TERM=xterm-256color";
   EXPECT_EQ(Occurrences(run.All(), "no terminfo"),
             terminal.term != nullptr && std::string(terminal.term) == "xterm-kitty" ? 1u : 0u)
       << run.All();

@@ -17,6 +17,10 @@ namespace {
 // How far the archives are read ahead of a record that matches no line held: far enough to step
 // over a few lost runs at once, and a bound on what a record with no line at all costs.
 constexpr std::size_t kReadAhead = 4096;
+// Lines a full read-ahead moves on, passing its first lines over, for each record that matches
+// none: a long lost stretch is crossed a little at a time, while a stretch of records of no line
+// (a run imported twice) passes over no more than this many lines for each of them.
+constexpr std::size_t kSlide = 64;
 
 bool Same(const TransferRecord& a, const TransferRecord& b) {
   return std::memcmp(a.bytes.data(), b.bytes.data(), kRecordSize) == 0;
@@ -71,6 +75,7 @@ struct Pass {
   std::uint64_t lineCount = 0;
   RecordMap<WaitingRecords> records;
   std::uint64_t recordCount = 0;
+  std::vector<std::size_t> slides;  // of each archive, in the read-ahead of one record
 };
 
 template <typename Item>
@@ -201,9 +206,10 @@ bool MatchHeldLine(Pass& pass, const TransferRecord& record, std::uint64_t n) {
 }
 
 // Reads up to kReadAhead lines more, a line of each archive in turn from the current one; an
-// archive whose queue is full passes its first line over for each one read.
+// archive whose queue is full reads up to kSlide lines, passing its first line over for each.
 bool MatchLineAhead(Pass& pass, const TransferRecord& record, std::uint64_t n) {
   const std::uint32_t count = static_cast<std::uint32_t>(pass.archives.size());
+  pass.slides.assign(count, kSlide);
   std::size_t budget = kReadAhead;
   bool readAny = true;
   while (budget > 0 && readAny) {
@@ -211,6 +217,8 @@ bool MatchLineAhead(Pass& pass, const TransferRecord& record, std::uint64_t n) {
     for (std::uint32_t k = 0; k < count && budget > 0; ++k) {
       const std::uint32_t a = (pass.current + k) % count;
       AuditedArchive& archive = pass.archives[a];
+      const bool full = archive.queue.size() >= kReadAhead;
+      if (full && pass.slides[a] == 0) continue;
       TransferRecord line;
       if (!ReadFreshLine(pass, a, line)) continue;
       readAny = true;
@@ -221,7 +229,10 @@ bool MatchLineAhead(Pass& pass, const TransferRecord& record, std::uint64_t n) {
         NoteMatch(pass, a, archive.lines.line, n, false);
         return true;
       }
-      if (archive.queue.size() >= kReadAhead) archive.queue.pop_front();
+      if (full) {
+        archive.queue.pop_front();
+        --pass.slides[a];
+      }
       Enqueue(pass, a, line);
     }
   }

@@ -65,7 +65,8 @@ void JsonItem(std::string& out, const RepeatedLine& repeated) {
 }
 
 template <typename Item>
-void JsonListKey(std::string& out, const char* key, const char* items, const AuditList<Item>& list) {
+void JsonListKey(std::string& out, const char* key, const char* items,
+                 const AuditList<Item>& list) {
   out += ",\n  ";
   JsonKey(out, key);
   out += '{';

@@ -179,6 +179,22 @@ TEST_F(AuditTest, LongStretchesAreFoundWhole) {
   EXPECT_EQ(twice.unarchived.count + twice.unstored.count + twice.outOfOrder.count, 0u);
 }
 
+// A run imported twice holds what it cannot match, not the archive after it: the read-ahead
+// passes over a few dozen lines for each record of the run, not the rest of the archive.
+TEST_F(AuditTest, ARunStoredTwiceHoldsLittle) {
+  const std::vector<std::string> lines = TransferLines(1, 150000);
+  const std::vector<std::string> records = Records(lines);
+  std::vector<std::string> database(records.begin(), records.begin() + 30000);
+  database.insert(database.end(), records.begin(), records.begin() + 1000);
+  database.insert(database.end(), records.begin() + 30000, records.end());
+  WriteWholeFile("bbs/a/DOWNLOAD.OLD", ArchiveFor(lines));
+  WriteWholeFile(kDatabaseName, Joined(database));
+  ArchiveAudit audit = AuditArchives({"bbs/a/DOWNLOAD.OLD"}, kDatabaseName);
+  EXPECT_EQ(audit.repeated.count, 1000u);
+  EXPECT_EQ(audit.unarchived.count + audit.unstored.count + audit.outOfOrder.count, 0u);
+  EXPECT_LT(audit.mostHeld, 4096u + 65u * 1000u);
+}
+
 // An audit of the wrong database or archive names the file, as the other views do.
 TEST_F(AuditTest, MissingFilesAndBadArgumentsAreFailures) {
   WriteWholeFile(kDatabaseName, "");

@@ -98,14 +98,14 @@ void AppendNameCell(std::string& out, const std::string& key) {
 
 void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users) {
   if (users.empty()) {
-    out += "<p class=\"empty\">No user with 5 downloads or more.</p>\n";
+    out += "<p class=\"empty\">No user has 5 downloads or more.</p>\n";
     return;
   }
   out +=
       "<table class=\"ratio\"><caption>Users by downloads per upload, with 5 downloads or "
       "more</caption><thead><tr><th class=\"n\">#</th>"
       "<th>User</th><th class=\"n\">Uploads</th><th class=\"n\">Downloads</th>"
-      "<th class=\"n\">Ratio</th></tr></thead><tbody>\n";
+      "<th class=\"n\">Ratio</th><th class=\"n\">Bytes</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < users.size(); ++i) {
     const UserLedgerRow& row = users[i];
     std::string ratio = RatioText(row.downloads, row.uploads);
@@ -115,6 +115,7 @@ void AppendRatioTable(std::string& out, const std::vector<UserLedgerRow>& users)
     Cell(out, GroupedCount(row.uploads), true);
     Cell(out, GroupedCount(row.downloads), true);
     Cell(out, ratio.empty() ? "-" : ratio, true);
+    Cell(out, GroupedVolume(row.bytes), true);
     out += "</tr>\n";
   }
   out +=
@@ -131,7 +132,7 @@ void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files)
       "<table class=\"prune\"><caption>Files uploaded longest ago and never downloaded "
       "since</caption><thead><tr><th class=\"n\">#</th>"
       "<th>File</th><th>First upload</th><th>Uploader</th><th class=\"n\">Uploads</th>"
-      "</tr></thead><tbody>\n";
+      "<th class=\"n\">Bytes</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     const FileLedgerRow& row = files[i];
     out += "<tr>";
@@ -140,6 +141,7 @@ void AppendPruneTable(std::string& out, const std::vector<FileLedgerRow>& files)
     Cell(out, row.firstUploadDate != 0 ? BoardDateOrDash(row.firstUploadDate) : "no date", false);
     AppendNameCell(out, row.uploader);
     Cell(out, GroupedCount(row.uploads), true);
+    Cell(out, GroupedVolume(row.bytes), true);
     out += "</tr>\n";
   }
   out += "</tbody></table>\n";

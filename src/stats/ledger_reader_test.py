@@ -284,8 +284,14 @@ def main():
         # The CSV holds the same rows, read back by the csv module; --top cuts the text's rows.
         table = list(csv.DictReader(io.StringIO(run(work, "--users", "--csv"), newline="")))
         if len(table) != len(want_users) or any(
-                int(row["downloads"]) != want_users[row["user"]]["downloads"] for row in table):
+                int(row["downloads"]) != want_users[row["user"]]["downloads"] or
+                float(row["bytes"]) != want_users[row["user"]]["bytes"] for row in table):
             fail("the user CSV does not hold the ledger's rows")
+        files = json.loads(run(work, "--files", "--json"))["files"]
+        table = list(csv.DictReader(io.StringIO(run(work, "--files", "--csv"), newline="")))
+        if [(row["file"], float(row["bytes"])) for row in table] != \
+                [(row["file"], row["bytes"]) for row in files]:
+            fail("the file CSV's bytes are not the JSON's")
         text = run(work, "--users", "--sort", "name", "--top", "7").splitlines()
         if len([line for line in text if line[:4].strip().isdigit()]) != 7:
             fail("--top 7 did not give 7 text rows")

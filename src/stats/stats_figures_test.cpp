@@ -203,7 +203,11 @@ TEST(StatsFigures, VolumeKnownOnlyWhereTheLogGaveIt) {
                       "\"average_speed\":2400,\n  \"records_with_speed\":1\n}"),
             std::string::npos)
       << json;
-  EXPECT_NE(HtmlPage(report).find("<dt>Bytes</dt><dd>16,777,219</dd>"), std::string::npos);
+  const std::string page = HtmlPage(report);
+  EXPECT_NE(page.find("<dt>Bytes</dt><dd>16,777,219</dd>"), std::string::npos);
+  // AMY's row of the users by ratio, 7 downloads: the bytes are the last cell.
+  EXPECT_NE(page.find("<td class=\"n\">-</td><td class=\"n\">16,777,219</td></tr>"),
+            std::string::npos);
   Fixture none;
   none.Add(with(0.0f, 0.0f));
   StatsReport unknown{"TALVEX.DAT", {}, &none.summary, FiguresOf(none.summary, 10)};

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,50 @@ TEST_F(StatsFiles, ALengthChangeWhileReadIsSeen) {
     EXPECT_EQ(change.ended, c.lengthAfterFirstBlock) << c.name;
     EXPECT_EQ(change.read, c.read) << c.name;
   }
+}
+
+// A database that an import appends to all through a run: the run says so on standard error,
+// the summary still ends 0 and --check ends 1 over records it finds sound.
+TEST_F(StatsFiles, ADatabaseGrowingWhileReadIsToldAndFailsTheCheck) {
+  const std::string file = Write("TALVEX.DAT", Records(kBlockRecords * 8));
+  std::atomic<bool> stop{false};
+  std::atomic<bool> started{false};
+  std::thread appender([&] {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    for (int n = 0; !stop; ++n) {
+      const std::string record = Record("D", "APPENDED " + std::to_string(n), "A.ZIP");
+      out.write(record.data(), static_cast<std::streamsize>(record.size()));
+      out.flush();
+      started = true;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  while (!started) std::this_thread::yield();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  } cases[] = {{{"--check"}, 1}, {{}, 0}, {{"--users"}, 0}, {{"--csv"}, 0}};
+  // A run that the appender happened to leave alone (a busy machine may hold it back) is told
+  // nothing and ends 0; one of a few runs at most sees the file grow.
+  for (const Case& c : cases) {
+    const std::string run = c.arguments.empty() ? "summary" : c.arguments[0];
+    bool seen = false;
+    for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+      ::testing::internal::CaptureStderr();
+      int status = Output(c.arguments).second;
+      std::string message = ::testing::internal::GetCapturedStderr();
+      seen = message.find("changed while it was read") != std::string::npos;
+      EXPECT_EQ(status, seen ? c.status : 0) << run << "\n" << message;
+      if (!seen) EXPECT_EQ(message, "") << run;
+    }
+    EXPECT_TRUE(seen) << run;
+  }
+  stop = true;
+  appender.join();
+  // Left alone, the same database is read without a word, and checks sound.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Output({"--check"}).second, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // The database must be a regular file, opened without waiting: a FIFO (with or without a writer
@@ -339,7 +385,9 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
   ASSERT_EQ(Run({"--html", "page.html"}), 0);
   const std::string page = ReadWholeFile(dir_ + "/page.html");
   EXPECT_NE(page.find("</html>"), std::string::npos);
-  for (long long nth = 1; nth < 12; ++nth) {
+  // Every operation of the run in turn, up to the first past its last.
+  long long nth = 1;
+  for (; nth < 100; ++nth) {
     Write("page.html", "the old page");
     InjectFileFault(nth, ENOSPC);
     int status = Run({"--html", "page.html"});
@@ -351,6 +399,7 @@ TEST_F(StatsFiles, APageTakesItsPlaceWhole) {
       files += entry.is_regular_file();
     EXPECT_EQ(files, 2u) << "operation " << nth;
   }
+  EXPECT_LT(nth, 100) << "the run still failed with its 99th operation made to fail";
   ASSERT_EQ(Run({"--html", "PAGE.HTML"}), 0);  // the page there, in any letter case
   EXPECT_EQ(ReadWholeFile(dir_ + "/page.html"), page);
   // "-" is standard output: the same page, and no file of that name.

@@ -40,8 +40,10 @@ struct BoardDirectory {
   ~BoardDirectory() { FreshPlatform(); }
   std::vector<std::string> BoardFiles() const {
     std::vector<std::string> names;
+    // The import's lock file stays for good: it is no file of the board's.
     for (const auto& entry : fs::directory_iterator(board))
-      names.push_back(entry.path().filename().string());
+      if (entry.path().filename() != "TALVEX.LCK")
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -242,6 +242,25 @@ TEST(ReportFrame, BatchRunsAppendCompleteReportsToTalvexTxt) {
   }
 }
 
+// A printer command's input ends with the report's last line, before the closing key: it has
+// the whole report then (an lp job starts), not only once the key is pressed.
+TEST(ReportFrame, ThePrinterCommandHasTheWholeReportAtTheClosingKey) {
+  ReportBench bench;
+  bench.WriteDatabase(SampleDatabase());
+  setenv("VINTREL_PRINTER", "|cat >printed", 1);
+  bench.session.Type("2JOHN SMITH\r");
+  std::string atClosingKey = "no closing key";
+  const auto keys = bench.session.console.nextKey;
+  bench.session.console.nextKey = [&](bool wait) {
+    if (wait && bench.session.keys.empty()) atClosingKey = bench.Contents("printed");
+    return keys(wait);
+  };
+  DownloadReport(bench.session.console, "");
+  EXPECT_EQ(atClosingKey, kDownloadPrinterHeader + kDownloadHits + "\r\n" +
+                              "This user has downloaded  3  files from this system. \r\n\r\n");
+  EXPECT_EQ(bench.unscriptedWaits, 1);
+}
+
 // A signal that arrives while a batch report scans a long database ends the report at the scan's
 // next progress check, about a block later, with 128 + the signal: the scan does not run on to
 // the end first.
