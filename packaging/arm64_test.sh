@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The arm64 build, for a board run on a Raspberry Pi with Debian: the package cross-built by
-# dpkg-buildpackage, the unit suite cross-built and run under qemu-aarch64, and a demo board
-# imported and reported by the packaged arm64 programs under qemu, every file and report byte for
-# byte as this machine's own build writes them.
+# dpkg-buildpackage (hardened, clean for lintian), the unit suite cross-built and run under
+# qemu-aarch64, and a demo board imported and reported by the packaged arm64 programs under qemu,
+# every file and report byte for byte as this machine's own build writes them.
 #
 #   packaging/arm64_test.sh SOURCE WORK
 #
@@ -32,6 +32,18 @@ for program in vintrel vintrel-stats vintrel-rebuild; do
   machine=$(readelf -h "$work/root/usr/bin/$program" | sed -n 's/^ *Machine: *//p')
   [ "$machine" = AArch64 ] || fail "the packaged $program is built for '$machine'"
 done
+# Hardened and clean for lintian as the build machine's package is.
+if command -v hardening-check >/dev/null; then
+  report=$(hardening-check --nocfprotection "$work/root/usr/bin/vintrel" \
+    "$work/root/usr/bin/vintrel-stats" "$work/root/usr/bin/vintrel-rebuild" 2>&1) ||
+    fail "hardening-check of the arm64 programs:"$'\n'"$report"
+fi
+if command -v lintian >/dev/null; then
+  report=$(lintian --pedantic -I -E --fail-on error,warning,info,pedantic,experimental \
+    "$work/package/vintrel_${version}_arm64.changes" 2>&1) || fail "lintian:"$'\n'"$report"
+  report=$(grep -v 'running with root privileges' <<<"$report" || true)
+  [ -z "$report" ] || fail "lintian on the arm64 package:"$'\n'"$report"
+fi
 echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 
 # The unit suite, the package's Release build type, every test under qemu. The data generator's

@@ -5,6 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "platform/file_names.h"
+#include "platform/held_log.h"
 #include "platform/path_resolution.h"
 
 // What a killed import leaves: its claimed log, which the next import takes before any new log,
@@ -69,6 +70,23 @@ void RemoveSynced(PathName name) {
   SyncDirectoryOf(name);
 }
 
+// The committed claim goes, unless it has grown since the commit or another process still has it
+// open for writing: then the lines the import took become NUL bytes, and the rest stays for the
+// import that finishes this one.
+void FinishClaim(const ImportJournal& journal, const NativePath& claimName) {
+  FileId claim = OpenFile(claimName, OpenMode::kReadNoLink, kBoardFile);
+  const bool grown = FileLength(claim) > journal.claimLength;
+  const bool held = OtherWritersOf(claim) == OtherWriters::kHolding;
+  CloseFile(claim);
+  if (!grown && !held) {
+    RemoveSynced(claimName);
+    return;
+  }
+  FileId blank = OpenFile(claimName, OpenMode::kReadWriteNoLink, kBoardFile);
+  BlankFront(blank, journal.claimLength);
+  CloseFile(blank);
+}
+
 // A committed journal: the claimed log goes, under its claimed name or given back its old one
 // by hand, so that none of its lines is imported twice; but only the file the journal recorded,
 // so that a new log of the board is imported as usual and a forged journal deletes nothing else.
@@ -78,7 +96,7 @@ void FinishCommitted(const ImportJournal& journal) {
   if (Present(claimName)) {
     if (!IsClaimedLog(journal, claimName))
       RaiseFailure(kPathFileAccessError, "the journal's claimed log is another file");
-    RemoveSynced(claimName);
+    FinishClaim(journal, claimName);
   } else if (Present(logName) && IsClaimedLogRenamedBack(journal, logName)) {
     RemoveSynced(logName);
   }

@@ -39,6 +39,8 @@ void ClaimLog(LogClaim& claim, const std::string& directory) {
     claim.logName = ResolvePath(directory + "\\DOWNLOAD.TXT");
     OpenClaimed(claim);
     if (!TextAtEnd(claim.reader)) return;
+    // Nothing in it yet, but a writer still holds it open: it stays, and so does the new log.
+    if (OtherWritersOf(claim.file) == OtherWriters::kHolding) return;
     // Nothing in it to take over.
     CloseClaimed(claim);
     claim.held = false;
@@ -52,6 +54,14 @@ void ClaimLog(LogClaim& claim, const std::string& directory) {
   RenameFile(given, claim.claimName);
   claim.held = true;
   OpenClaimed(claim);
+}
+
+bool MoreToRead(LogClaim& claim) {
+  if (!TextAtEnd(claim.reader)) return true;
+  if (claim.writersAsked) return false;
+  claim.writersAsked = true;
+  claim.writers = OtherWritersOf(claim.file);
+  return claim.writers == OtherWriters::kNone && !TextAtEnd(claim.reader);
 }
 
 void ReturnLog(LogClaim& claim) {

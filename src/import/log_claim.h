@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_layer.h"
+#include "platform/held_log.h"
 #include "platform/text_reader.h"
 
 // Before its lines are read, the log is claimed: renamed to DOWNLOAD.$$$ in its own directory.
@@ -20,6 +21,10 @@ struct LogClaim {
   FileId file = kNoFile;
   TextReader reader;
   bool held = false;
+  // Whether another process still has the claimed log open for writing, asked once it was read to
+  // its end (MoreToRead).
+  bool writersAsked = false;
+  OtherWriters writers = OtherWriters::kUnknown;
 };
 
 // 75 when the log or a claimed log in LogDirectory is a symbolic link or no regular file, before
@@ -27,6 +32,10 @@ struct LogClaim {
 void CheckLogNames(const std::string& directory);
 // Claims LogDirectory's log and opens it for reading; 53 when there is none.
 void ClaimLog(LogClaim& claim, const std::string& directory);
+// Whether lines of the claimed log are left to import. Once it has been read to its end, the
+// import asks whether another process still has it open for writing; when none has, what such a
+// writer added before it closed is read too, and nothing can be added after that.
+bool MoreToRead(LogClaim& claim);
 // For a failed import: closes the claimed log and gives it its name back if that is still free.
 void ReturnLog(LogClaim& claim);
 

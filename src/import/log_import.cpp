@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/file_layer.h"
 #include "platform/file_names.h"
+#include "platform/held_log.h"
 #include "platform/interrupt.h"
 #include "platform/path_resolution.h"
 #include "platform/text_reader.h"
@@ -130,6 +131,28 @@ void DeleteLog(ImportFiles& files) {
   RemoveJournal();
 }
 
+// Another process still has the claimed log open for writing, and may add lines at any time:
+// the log is not deleted, but the lines taken become NUL bytes, which the next import skips, and
+// it keeps its claimed name, so the next import takes it first. It is opened for writing before
+// the commit: a claimed log that cannot be is a failure that undoes the import.
+void KeepHeldLog(ImportFiles& files) {
+  FileId log = files.log.file;
+  const std::int64_t taken = TextConsumed(files.log.reader);
+  const std::uint64_t head = HeadChecksum(log, taken);
+  FileId blank = OpenFile(files.log.claimName, OpenMode::kReadWriteNoLink, kBoardFile);
+  if (IdentityOf(blank) != IdentityOf(log))
+    RaiseFailure(kPathFileAccessError, "the claimed log was replaced while it was imported");
+  files.log.file = kNoFile;
+  CloseFile(log);
+  files.committing = true;
+  CommitJournal(taken, head);
+  files.stands = true;
+  BlankFront(blank, taken);
+  CloseFile(blank);
+  files.log.held = false;
+  RemoveJournal();
+}
+
 // The archive takes the log's lines, each ended by CR LF, as nearly every line already stands in
 // the log: a run of such lines goes to the archive straight from the reader's buffer, without a
 // copy, and only a line that stands otherwise (a lone CR, an end mark, NUL bytes, the file's end,
@@ -227,8 +250,12 @@ void ImportLines(Console& console, ImportFiles& files, const std::string& direct
     SyncFile(files.archive.file);
     SyncFile(files.database.file);
     // A writer that still held the log open may have added lines meanwhile: they are read too.
-  } while (!TextAtEnd(reader));
-  DeleteLog(files);
+  } while (MoreToRead(files.log));
+  if (files.log.writers == OtherWriters::kHolding) {
+    KeepHeldLog(files);
+  } else {
+    DeleteLog(files);
+  }
 }
 
 }  // namespace

@@ -234,6 +234,8 @@ struct LockWaitAlarm {
 // operator's ends it through the trap.
 int WaitForWholeLock(int fd, int seconds) {
   LockWaitAlarm alarm;
+  // A signal noted just before the wait would not interrupt it: it ends the wait all the same.
+  CheckInterrupt();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(

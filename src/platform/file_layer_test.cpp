@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -366,7 +367,9 @@ TEST(WriteAll, PartsFailuresAndAWriteThatTakesNothing) {
 
 // A report waits for the one that holds the file, and goes on once it lets go; a signal ends
 // the wait (128 + the signal) with the file unchanged. The holder here is another opening of the
-// same file, which the lock tells apart as another report would be.
+// same file, which the lock tells apart as another report would be. The signal is sent again
+// until the wait has ended, so that a busy machine, where it may arrive before the wait begins,
+// tests the same.
 TEST_F(FileLayer, AWholeReportWaitsForTheOtherAndASignalEndsTheWait) {
   InstallSignalHandlers();
   const std::string name = Path("report.txt");
@@ -388,13 +391,18 @@ TEST_F(FileLayer, AWholeReportWaitsForTheOtherAndASignalEndsTheWait) {
 
   holder = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  std::atomic<bool> ended = false;
   std::thread signal([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pthread_kill(waiting, SIGTERM);
+    while (!ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (!ended) pthread_kill(waiting, SIGTERM);
+    }
   });
   EXPECT_EQ(FailureOf([&] { OpenFile(name, OpenMode::kAppendText, kWholeReport); }),
             kSignalBase + SIGTERM);
+  ended = true;
   signal.join();
+  FailureOf([] { CheckInterrupt(); });  // a signal sent as the wait ended
   close(holder);
   EXPECT_EQ(ReadWholeFile(name), "first\r\nsecond\r\n");
   std::signal(SIGTERM, SIG_DFL);
