@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -231,16 +232,19 @@ struct LockWaitAlarm {
 
 // The exclusive lock of `fd`, waited for until `seconds` have passed: 0, ETIMEDOUT or the errno
 // of the failed flock. The wait is the flock itself, ended by a timer; a signal of the
-// operator's ends it through the trap.
+// operator's ends it through the trap. The timer ticks at least every quarter second, so a
+// signal that lands between the check and the flock still ends the wait within that tick.
 int WaitForWholeLock(int fd, int seconds) {
   LockWaitAlarm alarm;
   // A signal noted just before the wait would not interrupt it: it ends the wait all the same.
   CheckInterrupt();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  constexpr std::chrono::microseconds kTick{250000};
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return ETIMEDOUT;
+    left = std::min(left, kTick);
     itimerval timer{};
     timer.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000);
     timer.it_value.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);

@@ -408,6 +408,31 @@ TEST_F(FileLayer, AWholeReportWaitsForTheOtherAndASignalEndsTheWait) {
   std::signal(SIGTERM, SIG_DFL);
 }
 
+// A signal whose handler runs on another thread never interrupts the waiting flock, as one that
+// lands just before the flock does not: the wait still ends with it within a tick, not at the
+// end of the 30 s bound.
+TEST_F(FileLayer, ASignalThatDoesNotInterruptTheWaitStillEndsItSoon) {
+  InstallSignalHandlers();
+  const std::string name = Path("report.txt");
+  WriteWholeFile(name, "first\r\n\x1a");
+  int holder = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  Platform().files.wholeReportWaitSeconds = 30;
+  std::thread other([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pthread_kill(pthread_self(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(FailureOf([&] { OpenFile(name, OpenMode::kAppendText, kWholeReport); }),
+            kSignalBase + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+      << "the signal waited for the end of the bound";
+  other.join();
+  close(holder);
+  EXPECT_EQ(ReadWholeFile(name), "first\r\n\x1a") << "the file as it was";
+  std::signal(SIGTERM, SIG_DFL);
+}
+
 TEST(WriteAll, ToADescriptor) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
