@@ -19,8 +19,7 @@ uid=$(id -u "$account")
 work=$(mktemp -d "${TMPDIR:-/tmp}/vintrel-owner.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/nightly_checks.sh"
 today=03-15-2026
 # The programs where the account can run them (the build tree may lie in root's home).
 mkdir "$work/bin"
@@ -36,15 +35,6 @@ night() {
   status=0
   errors=$(cd / && env -i VINTREL_TODAY="$today" sh "$work/bin/vintrel-nightly" "$@" 2>&1 >/dev/null) ||
     status=$?
-}
-crlf() { printf '%s\r\n' "$@"; }
-expect() {
-  local what=$1 want=$2
-  shift 2
-  [ "$status" -eq "$want" ] || fail "$what: status $status, not $want"
-  local lines
-  lines=$(printf '%s\n' "$@")
-  [ "$errors" = "$lines" ] || fail "$what wrote:"$'\n'"$errors"$'\n'"instead of:"$'\n'"$lines"
 }
 # Every entry under DIRECTORY that is not the account's.
 strangers() { find "$1" ! -user "$account" -printf '%P %u\n'; }

@@ -8,8 +8,7 @@ program=$(realpath "$1") stats=$(realpath "$2") job=$(realpath "$3")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vintrel-nightly.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/nightly_checks.sh"
 today=03-15-2026
 usage="usage: vintrel-nightly [--page FILE] [--] BOARD [DATABASE]"
 
@@ -22,19 +21,9 @@ night() {
     ${VINTREL_NIGHTLY_PAGE+VINTREL_NIGHTLY_PAGE="$VINTREL_NIGHTLY_PAGE"} sh "$job" "$@" 2>&1 >/dev/null) ||
     status=$?
 }
-crlf() { printf '%s\r\n' "$@"; }
 two_transfers() {
   crlf '(D),JOHN SMITH,03-15-2026,09:05,GAME.ZIP,B,12.5,3' \
     '(U),JANE DOE,03-15-2026,10:30,UTIL.ARC,A,1,2' >"$1"
-}
-# expect WHAT STATUS LINE...: the status and exactly these lines on standard error.
-expect() {
-  local what=$1 want=$2
-  shift 2
-  [ "$status" -eq "$want" ] || fail "$what: status $status, not $want"
-  local lines
-  lines=$(printf '%s\n' "$@")
-  [ "$errors" = "$lines" ] || fail "$what wrote:"$'\n'"$errors"$'\n'"instead of:"$'\n'"$lines"
 }
 imported() { echo "vintrel-nightly: imported $1 from $2/DOWNLOAD.TXT into ${3:-$2}/TALVEX.DAT"; }
 reported() { echo "vintrel-nightly: today's report ($today, $1) appended to $2/Talvex.txt"; }
